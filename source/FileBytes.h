@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class FileError
+{
+    None,
+    CannotOpen,  // missing, no access, or not a regular file (a folder)
+    TooLarge,    // more than memory can hold
+    ReadFailed,
+    CannotCreate,
+    WriteFailed,
+};
+
+struct FileReadResult
+{
+    std::string bytes;
+    FileError error = FileError::None;
+
+    bool ok() const { return error == FileError::None; }
+};
+
+// Reads the file whole, as raw bytes, up to its end; the size the file system reports is only
+// a hint, since a file can grow or shrink between asking and reading.
+FileReadResult ReadWholeFile(const std::string& path);
+
+// Replaces the file with the bytes, or leaves the previous file whole: the bytes go to a
+// temporary file in the same folder, which is renamed over the target once it is complete.
+FileError WriteFileAtomically(const std::string& path, std::string_view bytes);

@@ -1,0 +1,86 @@
+#include "source/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileBytes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("quillvane-filebytes-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(FileBytes, ReadsEveryByteRaw)
+{
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
+    all += "\r\n\r\n";
+    write("all.bin", all);
+    const FileReadResult r = ReadWholeFile(path("all.bin"));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.bytes, all);
+}
+
+TEST_F(FileBytes, EmptyFileReadsAsEmpty)
+{
+    write("empty", "");
+    const FileReadResult r = ReadWholeFile(path("empty"));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.bytes, "");
+}
+
+TEST_F(FileBytes, MissingFileAndFolderCannotBeOpened)
+{
+    EXPECT_EQ(ReadWholeFile(path("missing")).error, FileError::CannotOpen);
+    EXPECT_EQ(ReadWholeFile(m_dir.string()).error, FileError::CannotOpen);
+}
+
+TEST_F(FileBytes, ReadsToTheEndOfAFileLargerThanItsFirstBuffer)
+{
+    const std::string big(3 * 65536 + 7, 'q');
+    write("big", big);
+    EXPECT_EQ(ReadWholeFile(path("big")).bytes, big);
+}
+
+TEST_F(FileBytes, AtomicWriteReplacesTheFileAndLeavesNoTemporary)
+{
+    write("out.txt", "old");
+    ASSERT_EQ(WriteFileAtomically(path("out.txt"), "new\r\n"), FileError::None);
+    EXPECT_EQ(ReadWholeFile(path("out.txt")).bytes, "new\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileBytes, FailedWriteReportsAndKeepsNothingBehind)
+{
+    write("afile", "x");
+    // A path whose folder is a regular file cannot be created.
+    EXPECT_EQ(WriteFileAtomically(path("afile") + "/sub.txt", "y"), FileError::CannotCreate);
+    // A folder in the way of the target: the rename fails and the folder stays.
+    fs::create_directory(path("dir.txt"));
+    fs::create_directory(path("dir.txt/inner"));
+    EXPECT_EQ(WriteFileAtomically(path("dir.txt"), "y"), FileError::WriteFailed);
+    EXPECT_TRUE(fs::is_directory(path("dir.txt")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+} // namespace
