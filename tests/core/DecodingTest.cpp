@@ -1,9 +1,12 @@
 #include "table/Decoding.h"
+#include "table/StreamDecoder.h"
 #include "TestTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,66 @@ TEST(Decoding, FastPathsMatchTheReferenceOnRandomTextsAndTables)
                 << "round " << round << " width " << width;
         }
     }
+}
+
+// Feeds `source` in chunks whose sizes cycle through `sizes` (a size of 0 feeds an empty chunk).
+std::string StreamInChunks(std::string_view source, const SubstitutionTable& table,
+                           std::size_t width, const std::vector<std::size_t>& sizes)
+{
+    StreamDecoder decoder(table, width);
+    std::string out;
+    std::size_t k = 0;
+    while (!source.empty()) {
+        const std::size_t take = std::min(sizes[k++ % sizes.size()], source.size());
+        decoder.Feed(source.substr(0, take), out);
+        source.remove_prefix(take);
+    }
+    decoder.Feed({}, out);
+    decoder.Finish(out);
+    return out;
+}
+
+TEST(StreamDecoder, MatchesDecodeAndWrapWhateverTheChunking)
+{
+    std::mt19937 random(866);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 60; ++round) {
+        SubstitutionTable table = PlainTable();
+        for (int k = 0; k < 40; ++k)
+            table.setEntry(byte(random), std::string(random() % 4, static_cast<char>(byte(random))));
+        std::string source;
+        const std::size_t length = random() % 400;
+        for (std::size_t i = 0; i < length; ++i)
+            source += static_cast<char>(byte(random));
+        std::vector<std::size_t> sizes;
+        for (int k = 0; k < 5; ++k)
+            sizes.push_back(random() % (round % 3 == 0 ? 4 : 100));
+        sizes.push_back(1);
+        for (std::size_t width : {0u, 1u, 3u, 31u, 32u, 33u, 80u}) {
+            EXPECT_EQ(StreamInChunks(source, table, width, sizes),
+                      ReferenceDecodeAndWrap(source, table, width))
+                << "round " << round << " width " << width;
+        }
+    }
+}
+
+TEST(StreamDecoder, FinishClosesTheOpenPieceOnlyAndStartsOver)
+{
+    const SubstitutionTable table = PlainTable();
+    StreamDecoder decoder(table, 3);
+    std::string out;
+    decoder.Feed("ab", out);
+    EXPECT_EQ(out, "ab");
+    decoder.Feed("cd", out);
+    EXPECT_EQ(out, "abc\r\nd");
+    decoder.Finish(out);
+    EXPECT_EQ(out, "abc\r\nd\r\n");
+    decoder.Finish(out);
+    EXPECT_EQ(out, "abc\r\nd\r\n");
+    out.clear();
+    decoder.Feed("xyz", out);
+    decoder.Finish(out);
+    EXPECT_EQ(out, "xyz\r\n");
 }
 
 } // namespace
