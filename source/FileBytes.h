@@ -1,17 +1,9 @@
 #pragma once
 
+#include "source/FileError.h"
+
 #include <string>
 #include <string_view>
-
-enum class FileError
-{
-    None,
-    CannotOpen,  // missing, no access, or not a regular file (a folder)
-    TooLarge,    // more than memory can hold
-    ReadFailed,
-    CannotCreate,
-    WriteFailed,
-};
 
 struct FileReadResult
 {
