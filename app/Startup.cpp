@@ -1,0 +1,45 @@
+#include "app/Startup.h"
+
+#include "ui/MainWindow.h"
+#include "ui/QtPrompts.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+// The interface speaks Russian whatever the system's language, so the standard dialogs'
+// buttons do too.
+void InstallRussianTranslations(QApplication& app)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"), folder))
+        QApplication::installTranslator(translator);
+}
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/quillvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+void RunQuillvane(QApplication& app)
+{
+    InstallRussianTranslations(app);
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    QtPrompts prompts;
+    MainWindow window(prompts);
+    prompts.setParent(&window);
+    window.show();
+    window.activateWindow();
+
+    QApplication::exec();
+}

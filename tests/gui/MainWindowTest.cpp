@@ -1,0 +1,220 @@
+#include "WindowFixture.h"
+
+#include "ui/CellGrid.h"
+#include "ui/WidgetText.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSignalSpy>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowIsFixedAndTitled();
+    void controlsHaveTheirNumbersPlacesAndTooltips();
+    void cellsShowThePlainPresetAfterStartUp();
+    void sliderSetsTitleTooltipAndWrappedOutput_data();
+    void sliderSetsTitleTooltipAndWrappedOutput();
+    void refreshKeepsTheFirstVisibleLine();
+    void refreshOfAShorterTextEndsAtTheBottom();
+    void paneKeepsEveryByteAndLineEnd_data();
+    void paneKeepsEveryByteAndLineEnd();
+    void enterTypesCrLf();
+    void typingInTheSourceLeavesTheOutputAlone();
+    void tabMovesTheFocusInCreationOrder();
+    void escapeClosesTheWindow();
+};
+
+void MainWindowTest::windowIsFixedAndTitled()
+{
+    WindowFixture f;
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillvane 1.3.2f"));
+    QCOMPARE(f.window->size(), QSize(1000, 555));
+    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+    QVERIFY(!(f.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // The menu bar takes its height out of the area below it.
+    QCOMPARE(f.window->centralWidget()->height(), 555 - f.window->menuBar()->height());
+    QVERIFY(f.window->acceptDrops());
+}
+
+void MainWindowTest::controlsHaveTheirNumbersPlacesAndTooltips()
+{
+    WindowFixture f;
+    MainWindow& w = *f.window;
+    struct Control
+    {
+        QWidget* widget;
+        int number;
+        QRect geometry;
+    };
+    const Control controls[] = {
+        {w.sourcePane(), 256, {0, 0, 500, 300}},        {w.outputPane(), 257, {500, 0, 500, 300}},
+        {w.scrollyButton(), 302, {0, 300, 60, 20}},     {w.widthSlider(), 301, {490, 310, 500, 20}},
+        {w.substitutionField(), 300, {10, 510, 700, 20}}, {w.cells().cell(0), 0, {8, 330, 20, 20}},
+        {w.cells().cell(33), 33, {30, 352, 20, 20}},    {w.cells().cell(255), 255, {690, 484, 20, 20}},
+    };
+    for (const Control& c : controls) {
+        QCOMPARE(w.controlNumber(c.widget), c.number);
+        QCOMPARE(c.widget->geometry(), c.geometry);
+    }
+    QCOMPARE(w.controlNumber(w.centralWidget()), -1);
+    QCOMPARE(w.controlNumber(nullptr), -1);
+
+    QCOMPARE(w.substitutionField()->text(), QStringLiteral("podst"));
+    QCOMPARE(w.substitutionField()->toolTip(), QStringLiteral("Подстановка"));
+    QCOMPARE(w.scrollyButton()->text(), QStringLiteral("Scrolly.txt"));
+    QCOMPARE(w.widthSlider()->minimum(), 0);
+    QCOMPARE(w.widthSlider()->maximum(), 80);
+    QCOMPARE(w.widthSlider()->value(), 0);
+    QVERIFY(w.widthSlider()->toolTip().isEmpty());
+
+    QCOMPARE(w.cells().cell(65)->toolTip(), QStringLiteral("65:A"));
+    QCOMPARE(w.cells().cell(200)->toolTip(), QStringLiteral("200:И"));
+    QCOMPARE(w.cells().cell(0)->toolTip(), QStringLiteral("0:"));
+    QCOMPARE(w.cells().cell(9)->toolTip(), QStringLiteral("9:\t"));
+}
+
+void MainWindowTest::cellsShowThePlainPresetAfterStartUp()
+{
+    WindowFixture f;
+    QVERIFY(f.source().bytes().empty());
+    QVERIFY(f.output().bytes().empty());
+    QCOMPARE(f.window->cells().cell(0)->text(), QStringLiteral("{0}"));
+    QCOMPARE(f.window->table().entry(0), "{0}");
+    for (int code = 1; code < 256; ++code) {
+        const std::string own(1, static_cast<char>(code));
+        QCOMPARE(f.window->cells().cell(code)->text(), ToWidgetText(own));
+        QCOMPARE(f.window->table().entry(code), own);
+    }
+    // No control has the focus before the user gives it one.
+    QCOMPARE(f.window->controlNumber(QApplication::focusWidget()), -1);
+}
+
+void MainWindowTest::sliderSetsTitleTooltipAndWrappedOutput_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("width 3") << 3 << QByteArray("ab\r\r\n\nab\r\nc\r\n");
+    QTest::newRow("width 40") << 40 << QByteArray("ab\r\nabc\r\n");
+    QTest::newRow("back to 0") << 0 << QByteArray("ab\r\nabc");
+}
+
+void MainWindowTest::sliderSetsTitleTooltipAndWrappedOutput()
+{
+    QFETCH(int, width);
+    QFETCH(QByteArray, output);
+    WindowFixture f;
+    f.source().setBytes("ab\r\nabc");
+    f.window->widthSlider()->setValue(80); // makes the move to 0 a change as well
+    f.window->widthSlider()->setValue(width);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillvane 1.3.2d, w:%1").arg(width));
+    QCOMPARE(f.window->widthSlider()->toolTip(), QString::number(width));
+    QCOMPARE(QByteArray::fromStdString(f.output().bytes()), output);
+}
+
+void MainWindowTest::refreshKeepsTheFirstVisibleLine()
+{
+    WindowFixture f;
+    f.source().setBytes(WindowFixture::NumberedLines(300));
+    f.window->refreshOutput();
+    f.output().scrollLines(120);
+    QCOMPARE(f.output().firstVisibleLine(), 120);
+    f.window->table().setEntry('l', "L");
+    f.window->refreshOutput();
+    QVERIFY(f.output().bytes().starts_with("Line 0\r\n"));
+    QCOMPARE(f.output().firstVisibleLine(), 120);
+}
+
+void MainWindowTest::refreshOfAShorterTextEndsAtTheBottom()
+{
+    WindowFixture f;
+    f.source().setBytes(WindowFixture::NumberedLines(300));
+    f.window->refreshOutput();
+    f.output().scrollLines(120);
+    f.source().setBytes(WindowFixture::NumberedLines(50));
+    f.window->refreshOutput();
+    // 50 lines and the empty line after the last CR LF: the last line stands at the top.
+    QCOMPARE(f.output().firstVisibleLine(), 50);
+}
+
+void MainWindowTest::paneKeepsEveryByteAndLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    QTest::newRow("all bytes 1-255") << QByteArray::fromStdString(all);
+    QTest::newRow("lone CR") << QByteArray("a\rb\r");
+    QTest::newRow("lone LF") << QByteArray("a\nb\n");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF CR and mixed") << QByteArray("\n\ra\r\r\n\n");
+    QTest::newRow("0x98 and 0xFF") << QByteArray("\x98\xFF\x80\x7F");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void MainWindowTest::paneKeepsEveryByteAndLineEnd()
+{
+    QFETCH(QByteArray, text);
+    WindowFixture f;
+    f.source().setBytes(text.toStdString());
+    QCOMPARE(QByteArray::fromStdString(f.source().bytes()), text);
+    f.window->refreshOutput();
+    QCOMPARE(QByteArray::fromStdString(f.output().bytes()), text);
+}
+
+void MainWindowTest::enterTypesCrLf()
+{
+    WindowFixture f;
+    f.source().setFocus();
+    QTest::keyClicks(&f.source(), "ab");
+    QTest::keyClick(&f.source(), Qt::Key_Return);
+    QTest::keyClicks(&f.source(), "c");
+    QCOMPARE(f.source().bytes(), "ab\r\nc");
+}
+
+void MainWindowTest::typingInTheSourceLeavesTheOutputAlone()
+{
+    WindowFixture f;
+    f.source().setFocus();
+    QTest::keyClicks(&f.source(), "xyz");
+    QCOMPARE(f.source().bytes(), "xyz");
+    QVERIFY(f.output().bytes().empty());
+}
+
+void MainWindowTest::tabMovesTheFocusInCreationOrder()
+{
+    WindowFixture f;
+    MainWindow& w = *f.window;
+    QWidget* start = QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get();
+    QTest::keyClick(start, Qt::Key_Tab);
+    const int expected[] = {256, 257, 302, 301, 300, 0, 1};
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(w.controlNumber(QApplication::focusWidget()), expected[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Tab never types into a pane.
+    QVERIFY(f.source().bytes().empty());
+    w.cells().cell(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w.controlNumber(QApplication::focusWidget()), 300);
+    w.outputPane()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w.controlNumber(QApplication::focusWidget()), 256);
+    QVERIFY(f.output().bytes().empty());
+}
+
+void MainWindowTest::escapeClosesTheWindow()
+{
+    WindowFixture f;
+    f.window->cells().cell(65)->setFocus();
+    QTest::keyClick(f.window->cells().cell(65), Qt::Key_Escape);
+    QVERIFY(!f.window->isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ScriptedPrompts.h"
+#include "table/SubstitutionTable.h"
+#include "ui/MainWindow.h"
+#include "ui/TextPane.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+// A shown, active main window with scripted prompts, made anew for each test.
+struct WindowFixture
+{
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    WindowFixture()
+    {
+        window = std::make_unique<MainWindow>(prompts);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
+    }
+
+    TextPane& source() const { return *window->sourcePane(); }
+    TextPane& output() const { return *window->outputPane(); }
+
+    // A text of `lines` numbered lines, CR LF after each.
+    static std::string NumberedLines(int lines)
+    {
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        return text;
+    }
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+class MainWindow;
+
+enum class EditCommand
+{
+    Paste,
+    Cut,
+    Copy,
+    SelectAll,
+};
+
+// Sends the command to the control that has the keyboard focus. Nothing happens when no
+// control has it, or when it is cell 0; the button and the slider have no text to act on.
+void SendEditCommand(MainWindow& window, EditCommand command);

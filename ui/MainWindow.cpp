@@ -1,0 +1,145 @@
+#include "ui/MainWindow.h"
+
+#include "table/Presets.h"
+#include "ui/CaretHighlight.h"
+#include "ui/CellGrid.h"
+#include "ui/KeyboardCommands.h"
+#include "ui/MenuBar.h"
+#include "ui/MenuCommands.h"
+#include "ui/OutputRefresh.h"
+#include "ui/TextPane.h"
+#include "ui/WidgetText.h"
+
+#include <QFont>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+constexpr int AreaWidth = 1000;
+constexpr int AreaHeight = 555;
+constexpr int CaretTimerPeriodMs = 500;
+
+QFont PaneFont()
+{
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSize(8);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+TextPane* CreatePane(QWidget* parent, int x, const QFont& font)
+{
+    auto* pane = new TextPane(parent);
+    pane->setGeometry(x, 0, 500, 300);
+    pane->setFont(font);
+    pane->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    return pane;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromLatin1(StartTitle));
+    // The menu bar takes its height out of this area; the window keeps its outer size.
+    setFixedSize(AreaWidth, AreaHeight);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    QGuiApplication::primaryScreen()->availableGeometry()));
+    setAcceptDrops(true);
+
+    auto* area = new QWidget(this);
+    setCentralWidget(area);
+
+    // Creation order is the Tab order.
+    const QFont paneFont = PaneFont();
+    m_sourcePane = CreatePane(area, 0, paneFont);
+    m_outputPane = CreatePane(area, 500, paneFont);
+
+    m_scrollyButton = new QPushButton(QStringLiteral("Scrolly.txt"), area);
+    m_scrollyButton->setGeometry(0, 300, 60, 20);
+
+    m_caretTimer = new QTimer(this);
+    connect(m_caretTimer, &QTimer::timeout, this, [this] { HighlightCaretCell(*this); });
+    m_caretTimer->start(CaretTimerPeriodMs);
+
+    m_widthSlider = new QSlider(Qt::Horizontal, area);
+    m_widthSlider->setGeometry(490, 310, 500, 20);
+    m_widthSlider->setRange(0, 80);
+    m_widthSlider->setValue(0);
+    m_widthSlider->setFocusPolicy(Qt::StrongFocus);
+    connect(m_widthSlider, &QSlider::valueChanged, this, &MainWindow::onWidthChanged);
+
+    m_substitutionField = new QLineEdit(QStringLiteral("podst"), area);
+    m_substitutionField->setGeometry(10, 510, 700, 20);
+    m_substitutionField->setToolTip(QStringLiteral("Подстановка"));
+
+    BuildMenu(*menuBar(), [this](int item) { RunMenuCommand(*this, item); });
+    auto* keys = new KeyboardCommands(this);
+    qApp->installEventFilter(keys);
+    connect(keys, &KeyboardCommands::escapePressed, this, &MainWindow::close);
+    connect(keys, &KeyboardCommands::selectAllPressed, this, [this] { RunMenuCommand(*this, 16); });
+
+    m_cells = new CellGrid(area);
+    connect(m_cells, &CellGrid::cellEdited, this, &MainWindow::onCellEdited);
+    connect(m_cells, &CellGrid::cellFocusChanged, this, &MainWindow::refreshOutput);
+
+    ApplyPreset(m_table, PresetType::Plain);
+    m_cells->showEntries(m_table);
+
+    // No control has the focus until the user gives it one; the first Tab reaches the source
+    // pane. The window itself takes no Tab focus, so it stays out of the Tab order.
+    setFocusPolicy(Qt::NoFocus);
+    setFocus();
+}
+
+MainWindow::~MainWindow()
+{
+    m_caretTimer->stop();
+}
+
+int MainWindow::controlNumber(const QWidget* widget) const
+{
+    if (widget == nullptr)
+        return -1;
+    if (widget == m_sourcePane)
+        return 256;
+    if (widget == m_outputPane)
+        return 257;
+    if (widget == m_substitutionField)
+        return 300;
+    if (widget == m_widthSlider)
+        return 301;
+    if (widget == m_scrollyButton)
+        return 302;
+    return m_cells->codeOf(widget);
+}
+
+void MainWindow::refreshOutput()
+{
+    RefreshOutput(m_table, *m_sourcePane, *m_outputPane, m_widthSlider->value());
+}
+
+void MainWindow::onWidthChanged(int width)
+{
+    setWindowTitle(QStringLiteral("Quillvane 1.3.2d, w:") + QString::number(width));
+    m_widthSlider->setToolTip(QString::number(width));
+    refreshOutput();
+}
+
+void MainWindow::onCellEdited(int code)
+{
+    // Cell 0 is what a zero byte of a loaded file becomes; editing it never changes entry 0.
+    if (code != 0)
+        m_table.setEntry(code, FromWidgetText(m_cells->cell(code)->text()));
+    refreshOutput();
+}

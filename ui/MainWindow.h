@@ -1,0 +1,58 @@
+#pragma once
+
+#include "table/SubstitutionTable.h"
+
+#include <QMainWindow>
+
+class CellGrid;
+class Prompts;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTimer;
+class TextPane;
+
+// The one window: the two panes, the Scrolly.txt button, the width slider, the substitution
+// field and the cell grid, placed at fixed positions in a window that cannot be resized. It
+// owns the table and wires the controls' events to the handlers.
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+
+public:
+    static constexpr const char* StartTitle = "Quillvane 1.3.2f";
+
+    explicit MainWindow(Prompts& prompts);
+    ~MainWindow() override;
+
+    SubstitutionTable& table() { return m_table; }
+    TextPane* sourcePane() const { return m_sourcePane; }
+    TextPane* outputPane() const { return m_outputPane; }
+    QPushButton* scrollyButton() const { return m_scrollyButton; }
+    QSlider* widthSlider() const { return m_widthSlider; }
+    QLineEdit* substitutionField() const { return m_substitutionField; }
+    CellGrid& cells() const { return *m_cells; }
+    Prompts& prompts() const { return m_prompts; }
+
+    // The control number of a widget: 0-255 the cells, 256 and 257 the panes, 300 the
+    // substitution field, 301 the slider, 302 the button; -1 for anything else.
+    int controlNumber(const QWidget* widget) const;
+
+    // Decodes the source pane through the table into the output pane, cut to the slider's width.
+    void refreshOutput();
+
+private:
+    void onWidthChanged(int width);
+    void onCellEdited(int code);
+
+    Prompts& m_prompts;
+    SubstitutionTable m_table;
+    TextPane* m_sourcePane = nullptr;
+    TextPane* m_outputPane = nullptr;
+    QPushButton* m_scrollyButton = nullptr;
+    QSlider* m_widthSlider = nullptr;
+    QLineEdit* m_substitutionField = nullptr;
+    CellGrid* m_cells = nullptr;
+    QTimer* m_caretTimer = nullptr;
+};

@@ -1,0 +1,15 @@
+#include "ui/OutputRefresh.h"
+
+#include "table/Decoding.h"
+#include "ui/TextPane.h"
+
+void RefreshOutput(const SubstitutionTable& table, const TextPane& source, TextPane& output,
+                   int width)
+{
+    const std::string result = DecodeAndWrap(source.bytes(), table, static_cast<std::size_t>(width));
+    const int line = output.firstVisibleLine();
+    // Every cell event refreshes; when nothing changed the pane is left alone, which keeps
+    // those refreshes instant on big texts.
+    if (output.replaceBytes(result))
+        output.scrollLines(line);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Everything the program asks the user or tells them in a dialog. The program uses the Qt
+// dialogs; tests answer from a script.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString askSaveCharsetPath() = 0;
+    virtual QString askOpenCharsetPath() = 0;
+    // The typed answer, or an empty text when the user cancelled.
+    virtual QString askSplitLength() = 0;
+    // A modal message with an OK button only and no icon.
+    virtual void showMessage(const QString& title, const QString& text) = 0;
+};

@@ -1,0 +1,52 @@
+#include "ui/QtPrompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+const QString CharsetFilter = QStringLiteral("Charset (*.charset)");
+
+// Both charset dialogs open in the folder the program was started in, ask nothing before an
+// existing file is replaced and add no extension of their own.
+QString AskCharsetPath(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title)
+{
+    QFileDialog dialog(parent, title, QDir::currentPath(), CharsetFilter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().constFirst()
+               : QString();
+}
+
+} // namespace
+
+QString QtPrompts::askSaveCharsetPath()
+{
+    return AskCharsetPath(m_parent, QFileDialog::AcceptSave, QStringLiteral("Сохранить файл как"));
+}
+
+QString QtPrompts::askOpenCharsetPath()
+{
+    return AskCharsetPath(m_parent, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл"));
+}
+
+QString QtPrompts::askSplitLength()
+{
+    bool accepted = false;
+    const QString answer = QInputDialog::getText(m_parent, QStringLiteral("Введите длину текста"),
+                                                 QStringLiteral("длина строки"), QLineEdit::Normal,
+                                                 QStringLiteral("0032"), &accepted);
+    return accepted ? answer : QString();
+}
+
+void QtPrompts::showMessage(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}

@@ -1,0 +1,123 @@
+#include "ui/TextPane.h"
+
+#include "ui/WidgetText.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <cstring>
+
+TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(true);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    SendScintilla(SCI_SETHSCROLLBAR, 0L);
+    // Like a plain edit field, the pane may scroll until its last line is at the top.
+    SendScintilla(SCI_SETENDATLASTLINE, 0L);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+std::string TextPane::bytes() const
+{
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    return FromUtf8(std::string_view(text, length));
+}
+
+void TextPane::setBytes(std::string_view cp1251)
+{
+    setUtf8Text(ToUtf8(cp1251));
+}
+
+bool TextPane::replaceBytes(std::string_view cp1251)
+{
+    const std::string utf8 = ToUtf8(cp1251);
+    if (holdsUtf8(utf8))
+        return false;
+    setUtf8Text(utf8);
+    return true;
+}
+
+int TextPane::firstVisibleLine() const
+{
+    return static_cast<int>(SendScintilla(SCI_GETFIRSTVISIBLELINE));
+}
+
+void TextPane::scrollLines(int count)
+{
+    SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(count));
+}
+
+std::optional<unsigned char> TextPane::characterAtSelectionStart() const
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (start >= length)
+        return std::nullopt;
+    char sequence[4];
+    const long count = std::min(4L, length - start);
+    for (long i = 0; i < count; ++i)
+        sequence[i] = static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(start + i)));
+    return static_cast<unsigned char>(FromUtf8CharacterAt(std::string_view(sequence, count), 0));
+}
+
+bool TextPane::event(QEvent* event)
+{
+    // Tab and Shift+Tab move the focus like in every other field; they never type a tab.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            QWidget::focusNextPrevChild(!backwards);
+            return true;
+        }
+    }
+    return QsciScintilla::event(event);
+}
+
+void TextPane::contextMenuEvent(QContextMenuEvent* event)
+{
+    // QScintilla ships no Russian translation, so the pane's menu is built here.
+    QMenu menu(this);
+    const bool hasSelection = hasSelectedText();
+    menu.addAction(QStringLiteral("Отменить"), this, &QsciScintilla::undo)->setEnabled(isUndoAvailable());
+    menu.addAction(QStringLiteral("Повторить"), this, &QsciScintilla::redo)->setEnabled(isRedoAvailable());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Вырезать"), this, &QsciScintilla::cut)->setEnabled(hasSelection);
+    menu.addAction(QStringLiteral("Копировать"), this, &QsciScintilla::copy)->setEnabled(hasSelection);
+    menu.addAction(QStringLiteral("Вставить"), this, &QsciScintilla::paste);
+    menu.addAction(QStringLiteral("Удалить"), this, &QsciScintilla::removeSelectedText)->setEnabled(hasSelection);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Выделить всё"), this, [this] { selectAll(); });
+    menu.exec(event->globalPos());
+}
+
+void TextPane::setUtf8Text(const std::string& utf8)
+{
+    // Wrapping is switched off while the text goes in, so that the editor wraps it lazily
+    // instead of laying out all of it at once.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0L);
+    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
+}
+
+bool TextPane::holdsUtf8(const std::string& utf8) const
+{
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    if (length != utf8.size())
+        return false;
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return std::memcmp(text, utf8.data(), length) == 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A multi-line pane holding a Windows-1251 text. Every byte 1-255 goes in and comes out
+// unchanged, line ends included (a lone CR, a lone LF and CR LF each stay what they are);
+// Enter types CR LF. Long lines wrap at the pane's width for display only.
+class TextPane final : public QsciScintilla
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TextPane)
+
+public:
+    explicit TextPane(QWidget* parent);
+
+    std::string bytes() const;
+    void setBytes(std::string_view cp1251);
+    // Sets the text unless the pane already holds exactly that text; returns whether it did.
+    bool replaceBytes(std::string_view cp1251);
+
+    // 0-based index of the topmost display line; a wrapped line counts as the lines it takes.
+    int firstVisibleLine() const;
+    // Positive counts scroll towards the end of the text; the pane stops at its ends.
+    void scrollLines(int count);
+
+    // The character just after the caret, or the first one of the selection; none at the end.
+    std::optional<unsigned char> characterAtSelectionStart() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void setUtf8Text(const std::string& utf8);
+    bool holdsUtf8(const std::string& utf8) const;
+};
