@@ -1,0 +1,174 @@
+#include "WindowFixture.h"
+
+#include "ui/CellGrid.h"
+#include "ui/MenuCommands.h"
+#include "ui/WidgetText.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+class CellGridTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typingIntoACellChangesItsEntryAndTheOutput();
+    void emptyingACellDropsItsCharacters();
+    void undoInACellRestoresTheEntry();
+    void menuPasteAndCutChangeTheEntry();
+    void editingCellZeroNeverChangesEntryZero();
+    void focusInAndOutRefreshTheOutput();
+    void aPresetRefreshesTheOutputOnce_data();
+    void aPresetRefreshesTheOutputOnce();
+    void presetsFillEveryCell();
+
+private:
+    static void replaceCellText(WindowFixture& f, int code, const char* typed)
+    {
+        QLineEdit* cell = f.window->cells().cell(code);
+        cell->setFocus();
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        WindowFixture::Type(cell, QString::fromUtf8(typed));
+    }
+};
+
+void CellGridTest::typingIntoACellChangesItsEntryAndTheOutput()
+{
+    WindowFixture f;
+    f.source().setBytes("ABBA\r\nA");
+    replaceCellText(f, 65, "B");
+    QCOMPARE(f.window->table().entry(65), "B");
+    QCOMPARE(f.output().bytes(), "BBBB\r\nB");
+    // Several characters make the whole text the entry.
+    QTest::keyClicks(f.window->cells().cell(65), "{}");
+    QCOMPARE(f.window->table().entry(65), "B{}");
+    QCOMPARE(f.output().bytes(), "B{}BBB{}\r\nB{}");
+}
+
+void CellGridTest::emptyingACellDropsItsCharacters()
+{
+    WindowFixture f;
+    f.source().setBytes("a b c");
+    QLineEdit* cell = f.window->cells().cell(32);
+    cell->setFocus();
+    cell->end(false);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QCOMPARE(f.window->table().entry(32), "");
+    QCOMPARE(f.output().bytes(), "abc");
+}
+
+void CellGridTest::undoInACellRestoresTheEntry()
+{
+    WindowFixture f;
+    f.source().setBytes("q");
+    replaceCellText(f, 'q', "Я");
+    QCOMPARE(f.window->table().entry('q'), "\xDF");
+    QTest::keyClick(f.window->cells().cell('q'), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.window->table().entry('q'), "q");
+    QCOMPARE(f.output().bytes(), "q");
+}
+
+void CellGridTest::menuPasteAndCutChangeTheEntry()
+{
+    WindowFixture f;
+    f.source().setBytes("AA");
+    QLineEdit* cell = f.window->cells().cell(65);
+    cell->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    RunMenuCommand(*f.window, 16); // select all
+    RunMenuCommand(*f.window, 13); // paste
+    QCOMPARE(cell->text(), QStringLiteral("xyz"));
+    QCOMPARE(f.window->table().entry(65), "xyz");
+    QCOMPARE(f.output().bytes(), "xyzxyz");
+
+    cell->setSelection(0, 2);
+    RunMenuCommand(*f.window, 14); // cut
+    QCOMPARE(f.window->table().entry(65), "z");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("xy"));
+    QCOMPARE(f.output().bytes(), "zz");
+}
+
+void CellGridTest::editingCellZeroNeverChangesEntryZero()
+{
+    WindowFixture f;
+    f.source().setBytes("a");
+    QLineEdit* cell = f.window->cells().cell(0);
+    cell->setFocus();
+    cell->end(false);
+    QTest::keyClicks(cell, "!");
+    QCOMPARE(cell->text(), QStringLiteral("{0}!"));
+    QCOMPARE(f.window->table().entry(0), "{0}");
+    QCOMPARE(f.output().bytes(), "a"); // refreshed all the same
+}
+
+void CellGridTest::focusInAndOutRefreshTheOutput()
+{
+    WindowFixture f;
+    f.source().setBytes("one");
+    f.window->cells().cell(5)->setFocus();
+    QCOMPARE(f.output().bytes(), "one");
+    f.source().setBytes("two");
+    f.window->substitutionField()->setFocus(); // cell 5 loses the focus
+    QCOMPARE(f.output().bytes(), "two");
+    QCOMPARE(f.window->table().entry(5), "\x05");
+}
+
+void CellGridTest::aPresetRefreshesTheOutputOnce_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::newRow("Простой набор") << 4;
+    QTest::newRow("Подстановка") << 3;
+    QTest::newRow("Убрать коды 0-31") << 5;
+    QTest::newRow("Заменить коды 0-31 кроме 09/10/13 пробелами") << 6;
+    QTest::newRow("Убрать коды 0-31 кроме 09/10/13") << 10;
+    QTest::newRow("QWERTY/ЯВЕРТЫ") << 7;
+    QTest::newRow("qwerty/яверты") << 8;
+}
+
+void CellGridTest::aPresetRefreshesTheOutputOnce()
+{
+    QFETCH(int, item);
+    WindowFixture f;
+    std::string source;
+    for (int c = 1; c < 256; ++c)
+        source += static_cast<char>(c);
+    f.source().setBytes(source);
+    // Start from a table every command changes, so that the command's refresh is visible.
+    for (int c = 0; c < 256; ++c)
+        f.window->table().setEntry(c, "#");
+    f.window->cells().showEntries(f.window->table());
+
+    f.window->refreshOutput();
+
+    // What one refresh that changes the output's text costs in change notices.
+    f.window->table().setEntry('A', "%");
+    QSignalSpy oneRefresh(&f.output(), &QsciScintilla::textChanged);
+    f.window->refreshOutput();
+    const qsizetype perRefresh = oneRefresh.count();
+    QVERIFY(perRefresh > 0);
+    f.window->table().setEntry('A', "#");
+
+    QSignalSpy changes(&f.output(), &QsciScintilla::textChanged);
+    RunMenuCommand(*f.window, item);
+    QCOMPARE(changes.count(), perRefresh);
+    QVERIFY(f.output().bytes() != std::string(255, '#'));
+    QCOMPARE(f.source().bytes(), source);
+}
+
+void CellGridTest::presetsFillEveryCell()
+{
+    WindowFixture f;
+    RunMenuCommand(*f.window, 7);
+    for (int c = 0; c < 256; ++c)
+        QCOMPARE(FromWidgetText(f.window->cells().cell(c)->text()), f.window->table().entry(c));
+    QCOMPARE(f.window->cells().cell(0x71)->text(), QStringLiteral("Я"));
+    QCOMPARE(f.window->cells().cell(0)->text(), QStringLiteral("{"));
+    RunMenuCommand(*f.window, 3); // "podst"
+    QCOMPARE(f.window->cells().cell(0)->text(), QStringLiteral("p"));
+    QCOMPARE(f.window->cells().cell(5)->text(), QStringLiteral("t"));
+    QCOMPARE(f.window->table().entry(1), "p");
+}
+
+QTEST_MAIN(CellGridTest)
+#include "CellGridTest.moc"
