@@ -3,14 +3,16 @@
 #include "source/AtomicFileWriter.h"
 #include "source/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileReadResult ReadWholeFile(const std::string& path)
+FileReadResult ReadWholeFile(const std::string& path, std::size_t limit)
 {
     FileReadResult result;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -20,13 +22,26 @@ FileReadResult ReadWholeFile(const std::string& path)
         return result;
     }
 
+    const auto reported = static_cast<std::uintmax_t>(info.st_size > 0 ? info.st_size : 0);
+    if (reported > limit) {
+        result.error = FileError::TooLarge;
+        return result;
+    }
+
     try {
-        std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-        result.bytes.resize(capacity + 1); // one spare byte tells the end from a full buffer
+        // One spare byte tells the end from a full buffer.
+        result.bytes.resize(static_cast<std::size_t>(reported) + 1);
         std::size_t used = 0;
         for (;;) {
-            if (used == result.bytes.size())
-                result.bytes.resize(result.bytes.size() * 2);
+            if (used == result.bytes.size()) {
+                if (used > limit) {
+                    result.bytes = std::string();
+                    result.error = FileError::TooLarge;
+                    return result;
+                }
+                // Grows to at most one byte past the limit: reading that byte is what tells.
+                result.bytes.resize(used + std::min(used, limit - used + 1));
+            }
             const ssize_t n = ::read(fd.get(), result.bytes.data() + used,
                                      result.bytes.size() - used);
             if (n < 0) {

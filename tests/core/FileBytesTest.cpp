@@ -83,4 +83,46 @@ TEST_F(FileBytes, FailedWriteReportsAndKeepsNothingBehind)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
 }
 
+TEST_F(FileBytes, LimitRefusesOnlyWhatIsLargerThanIt)
+{
+    const std::string bytes(100, 'q');
+    write("hundred", bytes);
+    struct Case
+    {
+        std::size_t limit;
+        FileError error;
+    };
+    for (const Case& c : {Case{100, FileError::None}, Case{1000, FileError::None},
+                          Case{99, FileError::TooLarge}, Case{0, FileError::TooLarge}}) {
+        const FileReadResult r = ReadWholeFile(path("hundred"), c.limit);
+        EXPECT_EQ(r.error, c.error) << "limit " << c.limit;
+        EXPECT_EQ(r.bytes, c.error == FileError::None ? bytes : "") << "limit " << c.limit;
+    }
+    write("empty", "");
+    EXPECT_TRUE(ReadWholeFile(path("empty"), 0).ok());
+}
+
+TEST_F(FileBytes, LimitHoldsForAFileLargerThanItsReportedSize)
+{
+    // The kernel reports a size of 0 for its /proc files, which hold a few kilobytes.
+    const std::string cpuinfo = "/proc/cpuinfo";
+    const FileReadResult whole = ReadWholeFile(cpuinfo);
+    ASSERT_TRUE(whole.ok());
+    ASSERT_GT(whole.bytes.size(), 10u);
+    EXPECT_EQ(ReadWholeFile(cpuinfo, 10).error, FileError::TooLarge);
+    // Its figures change from one reading to the next, its length hardly.
+    EXPECT_TRUE(ReadWholeFile(cpuinfo, whole.bytes.size() + 4096).ok());
+}
+
+TEST_F(FileBytes, SparseFileAboveTheLimitIsRefusedWithoutReadingIt)
+{
+    // 3 GiB that take no disk space; reading them would allocate and zero 3 GiB.
+    const std::string sparse = path("sparse");
+    write("sparse", "");
+    fs::resize_file(sparse, std::uintmax_t{3} << 30);
+    const FileReadResult r = ReadWholeFile(sparse, std::size_t{1} << 30);
+    EXPECT_EQ(r.error, FileError::TooLarge);
+    EXPECT_TRUE(r.bytes.empty());
+}
+
 } // namespace
