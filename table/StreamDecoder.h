@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/Decoding.h"
 #include "table/SubstitutionTable.h"
 
 #include <cstddef>
@@ -22,6 +23,8 @@ class StreamDecoder
 public:
     // The table is copied into the decoder's own lookup tables; later changes to it are not seen.
     StreamDecoder(const SubstitutionTable& table, std::size_t width);
+    // With the named kernel set, for tests and benchmarks.
+    StreamDecoder(const SubstitutionTable& table, std::size_t width, DecodingKernels kernels);
     ~StreamDecoder();
     StreamDecoder(StreamDecoder&&) noexcept;
     StreamDecoder& operator=(StreamDecoder&&) noexcept;

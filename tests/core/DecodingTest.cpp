@@ -1,11 +1,16 @@
 #include "table/Decoding.h"
 #include "table/StreamDecoder.h"
+#include "table/Utf8Table.h"
+#include "table/Windows1251.h"
 #include "TestTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +31,15 @@ std::string ReferenceDecodeAndWrap(std::string_view source, const SubstitutionTa
             wrapped += "\r\n";
     }
     return wrapped;
+}
+
+// Every code, 0 included, to the one byte of itself: decoding through it changes nothing.
+SubstitutionTable OneByteTable()
+{
+    SubstitutionTable table;
+    for (int c = 0; c < 256; ++c)
+        table.setEntry(c, std::string(1, static_cast<char>(c)));
+    return table;
 }
 
 TEST(Decoding, PlainTableAtWidthZeroGivesTheSourceBackByteForByte)
@@ -181,6 +195,322 @@ TEST(StreamDecoder, FinishClosesTheOpenPieceOnlyAndStartsOver)
     decoder.Feed("xyz", out);
     decoder.Finish(out);
     EXPECT_EQ(out, "xyz\r\n");
+}
+
+// ---- The fast paths, both kernel sets, against the reference ----
+
+// Table shapes that take different paths through the kernels.
+enum class Shape
+{
+    OneByteIdentity,     // every entry one byte, the code itself, code 0 included
+    PlainPreset,         // identity but entry 0 is "{0}"
+    UpperPermutation,    // codes below 0x80 kept, the others permuted
+    FullPermutation,     // every code mapped to some byte
+    PermutationFewSpecial, // a permutation with a few empty and multi-byte entries
+    ManyShortEntries,    // entries of 0-7 bytes everywhere
+    LongEntries,         // some entries of 8-300 bytes
+    AllEmpty,
+};
+
+const Shape AllShapes[] = {Shape::OneByteIdentity,       Shape::PlainPreset,
+                           Shape::UpperPermutation,      Shape::FullPermutation,
+                           Shape::PermutationFewSpecial, Shape::ManyShortEntries,
+                           Shape::LongEntries,           Shape::AllEmpty};
+
+SubstitutionTable MakeTable(Shape shape, std::mt19937& random)
+{
+    SubstitutionTable table;
+    std::vector<int> perm(256);
+    for (int c = 0; c < 256; ++c)
+        perm[c] = c;
+    std::shuffle(perm.begin() + (shape == Shape::UpperPermutation ? 128 : 0), perm.end(), random);
+    auto text = [&](std::size_t length) {
+        std::string t;
+        for (std::size_t i = 0; i < length; ++i)
+            t += static_cast<char>(random() % 256);
+        return t;
+    };
+    for (int c = 0; c < 256; ++c) {
+        switch (shape) {
+        case Shape::OneByteIdentity:
+            table.setEntry(c, std::string(1, static_cast<char>(c)));
+            break;
+        case Shape::PlainPreset:
+            break;
+        case Shape::UpperPermutation:
+        case Shape::FullPermutation:
+        case Shape::PermutationFewSpecial:
+            table.setEntry(c, std::string(1, static_cast<char>(perm[c])));
+            break;
+        case Shape::ManyShortEntries:
+            table.setEntry(c, text(random() % 8));
+            break;
+        case Shape::LongEntries:
+            table.setEntry(c, text(random() % 4 == 0 ? 8 + random() % 293 : random() % 3));
+            break;
+        case Shape::AllEmpty:
+            table.setEntry(c, "");
+            break;
+        }
+    }
+    if (shape == Shape::PlainPreset)
+        table = PlainTable();
+    if (shape == Shape::PermutationFewSpecial) {
+        table.setEntry(random() % 256, "");
+        table.setEntry(random() % 256, "{0}");
+        table.setEntry(0xFF, "xy");
+        table.setEntry(0x00, "");
+    }
+    return table;
+}
+
+// Texts over all byte values, or mostly over codes whose entries are one byte with the other
+// codes sprinkled rarely, so that some vector blocks hold them and some do not.
+std::string MakeText(std::size_t length, const SubstitutionTable& table, std::mt19937& random)
+{
+    std::vector<int> common, rare;
+    for (int c = 0; c < 256; ++c)
+        (table.entry(c).size() == 1 ? common : rare).push_back(c);
+    const bool sprinkle = !common.empty() && !rare.empty() && random() % 2 == 0;
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        int c = static_cast<int>(random() % 256);
+        if (sprinkle)
+            c = random() % 50 == 0 ? rare[random() % rare.size()] : common[random() % common.size()];
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+const std::size_t BoundaryLengths[] = {0,  1,   2,   31,  32,  33,  63,  64,   65,  79,
+                                       80, 81,  95,  96,  97,  127, 128, 129,  255, 256,
+                                       257, 500, 1000, 4095, 4096, 4097};
+const std::size_t Widths[] = {0, 1, 3, 31, 32, 33, 64, 65, 79, 80, 81, 96, 97, 128, 129, 200};
+
+std::string KernelsName(const ::testing::TestParamInfo<DecodingKernels>& info)
+{
+    return info.param == DecodingKernels::Plain ? "Plain" : "Avx2";
+}
+
+// A copy of the text in a heap block of exactly its size, so that AddressSanitizer reports any
+// read past its end (a std::string has room beyond its size).
+class ExactText
+{
+public:
+    explicit ExactText(std::string_view text)
+        : m_bytes(std::make_unique<char[]>(text.size())), m_size(text.size())
+    {
+        std::copy(text.begin(), text.end(), m_bytes.get());
+    }
+    std::string_view view() const { return {m_bytes.get(), m_size}; }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size;
+};
+
+class FastPaths : public ::testing::TestWithParam<DecodingKernels>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == DecodingKernels::Avx2 && !CpuHasAvx2())
+            GTEST_SKIP() << "this CPU has no AVX2";
+    }
+
+    std::string Run(std::string_view source, const SubstitutionTable& table, std::size_t width)
+    {
+        std::string out = "left over from before";
+        DecodeAndWrapInto(ExactText(source).view(), table, width, out, GetParam());
+        return out;
+    }
+};
+
+TEST_P(FastPaths, MatchTheReferenceAtBoundaryLengthsForEveryTableShape)
+{
+    std::mt19937 random(1251);
+    for (Shape shape : AllShapes) {
+        for (int variant = 0; variant < 3; ++variant) {
+            const SubstitutionTable table = MakeTable(shape, random);
+            for (std::size_t length : BoundaryLengths) {
+                const std::string source = MakeText(length, table, random);
+                for (std::size_t width : Widths) {
+                    ASSERT_EQ(Run(source, table, width),
+                              ReferenceDecodeAndWrap(source, table, width))
+                        << "shape " << static_cast<int>(shape) << " variant " << variant
+                        << " length " << length << " width " << width;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(FastPaths, EveryByteValueAtEveryOffsetOfAVectorBlock)
+{
+    std::mt19937 random(80);
+    for (Shape shape : AllShapes) {
+        const SubstitutionTable table = MakeTable(shape, random);
+        for (std::size_t offset : {0u, 1u, 31u, 32u, 33u, 63u}) {
+            for (int c = 0; c < 256; ++c) {
+                // One code among 64 bytes of a code whose entry is one byte (or 'a').
+                std::string source(64 + offset, 'a');
+                source[offset] = static_cast<char>(c);
+                for (std::size_t width : {0u, 32u, 80u}) {
+                    ASSERT_EQ(Run(source, table, width),
+                              ReferenceDecodeAndWrap(source, table, width))
+                        << "shape " << static_cast<int>(shape) << " code " << c << " offset "
+                        << offset << " width " << width;
+                }
+            }
+            std::string all;
+            for (int c = 0; c < 256; ++c)
+                all += static_cast<char>(c);
+            all = std::string(offset, 'a') + all;
+            EXPECT_EQ(Run(all, table, 0), ReferenceDecodeAndWrap(all, table, 0));
+        }
+    }
+}
+
+TEST_P(FastPaths, LongTextsCrossingTheStreamSteps)
+{
+    std::mt19937 random(1998);
+    for (Shape shape : {Shape::PlainPreset, Shape::FullPermutation, Shape::PermutationFewSpecial,
+                        Shape::ManyShortEntries, Shape::LongEntries}) {
+        const SubstitutionTable table = MakeTable(shape, random);
+        const std::string source = MakeText(300'001, table, random);
+        for (std::size_t width : {0u, 1u, 80u, 97u, 5000u}) {
+            ASSERT_EQ(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width))
+                << "shape " << static_cast<int>(shape) << " width " << width;
+        }
+    }
+}
+
+TEST_P(FastPaths, AnEntryLongerThanTheStreamStep)
+{
+    SubstitutionTable table = PlainTable();
+    table.setEntry('x', std::string(100'000, 'y') + "z");
+    const std::string source = "axbxxc";
+    for (std::size_t width : {0u, 3u, 80u}) {
+        EXPECT_EQ(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width));
+        StreamDecoder decoder(table, width, GetParam());
+        std::string out;
+        decoder.Feed(source, out);
+        decoder.Finish(out);
+        EXPECT_EQ(out, ReferenceDecodeAndWrap(source, table, width));
+    }
+}
+
+TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
+{
+    std::mt19937 random(2024);
+    const std::vector<std::vector<std::size_t>> chunkings = {
+        {1}, {2, 3}, {31, 32, 33}, {0, 7, 0, 64}, {79, 80, 81}, {1000}, {4096, 1}};
+    for (Shape shape : AllShapes) {
+        const SubstitutionTable table = MakeTable(shape, random);
+        for (std::size_t length : {0u, 1u, 33u, 81u, 700u, 5000u}) {
+            const std::string source = MakeText(length, table, random);
+            for (const auto& sizes : chunkings) {
+                for (std::size_t width : {0u, 1u, 3u, 32u, 33u, 80u}) {
+                    StreamDecoder decoder(table, width, GetParam());
+                    std::string out;
+                    const ExactText exact(source);
+                    std::string_view rest = exact.view();
+                    for (std::size_t k = 0; !rest.empty(); ++k) {
+                        const std::size_t take = std::min(sizes[k % sizes.size()], rest.size());
+                        decoder.Feed(rest.substr(0, take), out);
+                        rest.remove_prefix(take);
+                    }
+                    decoder.Finish(out);
+                    ASSERT_EQ(out, ReferenceDecodeAndWrap(source, table, width))
+                        << "shape " << static_cast<int>(shape) << " length " << length
+                        << " chunk " << sizes[0] << " width " << width;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, FastPaths,
+                         ::testing::Values(DecodingKernels::Plain, DecodingKernels::Avx2),
+                         KernelsName);
+
+TEST(Decoding, HugeWidthsLeaveOnePiece)
+{
+    const std::size_t huge[] = {std::size_t{2147483647}, std::numeric_limits<std::size_t>::max(),
+                                std::numeric_limits<std::size_t>::max() - 1};
+    for (std::size_t width : huge) {
+        EXPECT_EQ(WrapToWidth("abc", width), "abc\r\n");
+        EXPECT_EQ(WrapToWidth("", width), "");
+        EXPECT_EQ(DecodeAndWrap("a\r\nb", PlainTable(), width), "a\r\nb\r\n");
+        StreamDecoder decoder(PlainTable(), width);
+        std::string out;
+        decoder.Feed("ab", out);
+        decoder.Feed("c", out);
+        decoder.Finish(out);
+        EXPECT_EQ(out, "abc\r\n");
+    }
+}
+
+TEST(Decoding, WrapToWidthMatchesTheReference)
+{
+    std::mt19937 random(7);
+    for (std::size_t length : BoundaryLengths) {
+        const std::string text = MakeText(length, PlainTable(), random);
+        for (std::size_t width : Widths)
+            EXPECT_EQ(WrapToWidth(ExactText(text).view(), width), ReferenceDecodeAndWrap(text, OneByteTable(), width))
+                << "length " << length << " width " << width;
+    }
+}
+
+// ---- UTF-8 output ----
+
+// The code point of the UTF-8 character at the start of `text`, and its byte count.
+std::pair<char32_t, std::size_t> ReadUtf8(std::string_view text)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text.at(i)); };
+    if (b(0) < 0x80)
+        return {b(0), 1};
+    if ((b(0) & 0xE0) == 0xC0)
+        return {static_cast<char32_t>((b(0) & 0x1F) << 6 | (b(1) & 0x3F)), 2};
+    return {static_cast<char32_t>((b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F)), 3};
+}
+
+TEST(Utf8Output, EveryByteBecomesItsCodePageCharacter)
+{
+    for (int c = 0; c < 256; ++c) {
+        const std::string utf8 = ConvertWindows1251ToUtf8(std::string(1, static_cast<char>(c)));
+        const auto [code, length] = ReadUtf8(utf8);
+        EXPECT_EQ(code, Windows1251ToUnicode(static_cast<std::uint8_t>(c))) << "byte " << c;
+        EXPECT_EQ(length, utf8.size()) << "byte " << c;
+        EXPECT_EQ(Windows1251Utf8Table().entry(c), utf8) << "byte " << c;
+    }
+}
+
+TEST(Utf8Output, KnownCharacters)
+{
+    EXPECT_EQ(ConvertWindows1251ToUtf8("\x7F\r\n"), "\x7F\r\n");
+    EXPECT_EQ(ConvertWindows1251ToUtf8("\xC0\xFF"), "\xD0\x90\xD1\x8F"); // А я
+    EXPECT_EQ(ConvertWindows1251ToUtf8("\xA8\xB8"), "\xD0\x81\xD1\x91"); // Ё ё
+    EXPECT_EQ(ConvertWindows1251ToUtf8("\x88\xB9"), "\xE2\x82\xAC\xE2\x84\x96"); // € №
+    EXPECT_EQ(ConvertWindows1251ToUtf8("\x98"), "\xC2\x98");
+    EXPECT_EQ(ConvertWindows1251ToUtf8(""), "");
+}
+
+TEST(Utf8Output, DecodingThroughTheConvertedTableGivesTheUtf8OfTheDecodedText)
+{
+    std::mt19937 random(65001);
+    for (Shape shape : AllShapes) {
+        const SubstitutionTable table = MakeTable(shape, random);
+        const SubstitutionTable utf8 = ConvertToUtf8(table);
+        for (std::size_t length : {0u, 1u, 33u, 1000u}) {
+            const std::string source = MakeText(length, table, random);
+            EXPECT_EQ(Decode(source, utf8), ConvertWindows1251ToUtf8(Decode(source, table)))
+                << "shape " << static_cast<int>(shape) << " length " << length;
+            // Wrapped output: wrap in Windows-1251, then convert.
+            EXPECT_EQ(Decode(DecodeAndWrap(source, table, 80), Windows1251Utf8Table()),
+                      ConvertWindows1251ToUtf8(ReferenceDecodeAndWrap(source, table, 80)));
+        }
+    }
 }
 
 } // namespace
