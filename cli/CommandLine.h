@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct CommandLine
+{
+    enum class Action
+    {
+        Decode,
+        Stats,
+        Help,
+        Version,
+    };
+    static constexpr std::size_t MaxWidth = 80;
+    static constexpr std::size_t DefaultBufferSize = 128 * 1024;
+    static constexpr std::size_t MaxBufferSize = 64 * 1024 * 1024;
+
+    Action action = Action::Decode;
+    std::optional<std::string> charsetPath;
+    std::size_t width = 0;
+    std::optional<std::string> outputPath; // none: standard output
+    std::size_t bufferSize = DefaultBufferSize;
+    std::vector<std::optional<std::string>> inputs; // none: standard input; never empty
+};
+
+struct CommandLineResult
+{
+    CommandLine commandLine;
+    std::string error; // a usage error's message; empty when the arguments are fine
+
+    bool ok() const { return error.empty(); }
+};
+
+// The arguments after the program name. Options and files may come in any order; "--" ends the
+// options, "-" stands for standard input, and a later option overrides an earlier one of the same
+// kind. --help and --version win over everything after them.
+CommandLineResult ParseCommandLine(std::span<const char* const> arguments);

@@ -1,0 +1,191 @@
+#include "DecoderProcess.h"
+#include "table/CharsetFile.h"
+#include "table/Decoding.h"
+#include "tests/core/TestTexts.h"
+#include "tests/core/WrapCases.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class WrappingFromTheCommandLine : public ::testing::TestWithParam<WrapCase>
+{
+};
+
+TEST_P(WrappingFromTheCommandLine, CutsAsDecodeAndWrapDoes)
+{
+    const WrapCase& c = GetParam();
+    const TempFolder folder;
+    const DecoderRun run =
+        RunDecoder({{"-w", std::to_string(c.width), folder.write("in.txt", c.decoded)}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrappingFromTheCommandLine, ::testing::ValuesIn(WrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodingFromTheCommandLine, ZeroByteBecomesItsThreeCharacterEntryBeforeWrapping)
+{
+    const TempFolder folder;
+    const DecoderRun run = RunDecoder({{"-w", "2", folder.write("in", std::string("a\0b", 3))}});
+    EXPECT_EQ(run.out, "a{\r\n0}\r\nb\r\n");
+}
+
+TEST(DecodingFromTheCommandLine, PlainTableGivesEveryNonZeroByteBack)
+{
+    const TempFolder folder;
+    const std::string source = AllNonZeroBytes() + "a\rb\nc\r\nd";
+    const DecoderRun run = RunDecoder({{folder.write("all.bin", source)}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, source);
+}
+
+TEST(DecodingFromTheCommandLine, StandardInputWithoutFilesAndForDash)
+{
+    const std::string input = std::string("x\0y", 3);
+    EXPECT_EQ(RunDecoder({{}, input}).out, "x{0}y");
+    EXPECT_EQ(RunDecoder({{"-w", "2", "-"}, input}).out, "x{\r\n0}\r\ny\r\n");
+}
+
+TEST(DecodingFromTheCommandLine, ADoubleDashMakesTheRestFileNames)
+{
+    const TempFolder folder;
+    folder.write("-w", "named like an option");
+    const DecoderRun run = RunDecoder({{"--", folder.path("-w")}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "named like an option");
+}
+
+TEST(DecodingFromTheCommandLine, TheEntryOfByteZeroIsNotDecodedAgain)
+{
+    const TempFolder folder;
+    const std::string table = folder.write("t.charset", "123=<\r\n048=zero\r\n125=>\r\n");
+    const DecoderRun run = RunDecoder({{"-c", table, folder.write("in", std::string("{0}\0", 4))}});
+    EXPECT_EQ(run.out, "<zero>{0}");
+}
+
+TEST(DecodingFromTheCommandLine, TheWidthCountStartsAfreshWithEachFile)
+{
+    const TempFolder folder;
+    const std::string first = folder.write("first", "abcde");
+    const std::string empty = folder.write("empty", "");
+    const std::string last = folder.write("last", "hi");
+    const DecoderRun run = RunDecoder({{"-w", "3", first, empty, "-", last}, "fg"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "abc\r\nde\r\nfg\r\nhi\r\n");
+    EXPECT_EQ(RunDecoder({{first, "-", last}, "fg"}).out, "abcdefghi");
+}
+
+struct ChunkCase
+{
+    const char* name;
+    std::string charset;
+    std::string input;
+    std::size_t bufferSize;
+    std::size_t width;
+    std::string expected;
+};
+
+void PrintTo(const ChunkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadingInChunks : public ::testing::TestWithParam<ChunkCase>
+{
+};
+
+TEST_P(ReadingInChunks, GivesWhatTheWholeTextGives)
+{
+    const ChunkCase& c = GetParam();
+    const TempFolder folder;
+    const DecoderRun run =
+        RunDecoder({{"--buffer-size", std::to_string(c.bufferSize), "-w", std::to_string(c.width),
+                     "-c", folder.write("t.charset", c.charset), folder.write("in", c.input)}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingInChunks,
+    ::testing::Values(
+        // Reads of 3 bytes: "ab\r" and "\ncd".
+        ChunkCase{"CrLfSplitBetweenReads", "", "ab\r\ncd", 3, 0, "ab\r\ncd"},
+        ChunkCase{"CrLfSplitBetweenReadsAndWrapped", "", "ab\r\ncd", 3, 4, "ab\r\n\r\ncd\r\n"},
+        ChunkCase{"PieceSplitBetweenReads", "", "abcdefgh", 3, 5, "abcde\r\nfgh\r\n"},
+        ChunkCase{"PieceEndsWithARead", "", "abcdef", 3, 3, "abc\r\ndef\r\n"},
+        ChunkCase{"LongEntryCutAcrossReads", "097=xyz", "aaa", 1, 4, "xyzx\r\nyzxy\r\nz\r\n"},
+        ChunkCase{"EmptyEntriesAcrossReads", "098=", "abbbba", 2, 1, "a\r\na\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+SubstitutionTable RandomStorableTable(std::mt19937& random)
+{
+    SubstitutionTable table = PlainTable();
+    std::uniform_int_distribution<int> code(1, 255);
+    for (int k = 0; k < 40; ++k) {
+        std::string text;
+        for (std::size_t n = random() % 5; n > 0; --n) {
+            char c;
+            do
+                c = static_cast<char>(code(random));
+            while (c == '\r' || c == '\n');
+            text += c;
+        }
+        table.setEntry(code(random), text);
+    }
+    table.setEntry('\n', "\n");
+    table.setEntry('\r', "\r");
+    return table;
+}
+
+std::string RandomText(std::mt19937& random, std::size_t length)
+{
+    std::string text;
+    std::uniform_int_distribution<int> byte(0, 255);
+    while (text.size() < length)
+        text += random() % 8 == 0 ? std::string("\r\n")
+                                  : std::string(1, static_cast<char>(byte(random)));
+    return text;
+}
+
+TEST(ReadingInChunks, RandomTablesAndTextsMatchDecodeAndWrapForAnyBufferAndWidth)
+{
+    std::mt19937 random(1251);
+    for (int round = 0; round < 2; ++round) {
+        const SubstitutionTable table = RandomStorableTable(random);
+        ASSERT_TRUE(FindUnstorableEntries(table).empty());
+        const std::string text = RandomText(random, 700);
+        const TempFolder folder;
+        const std::string charset = folder.write("t.charset", WriteCharset(table));
+        const std::string input = folder.write("in", text);
+        for (std::size_t buffer : {1u, 2u, 3u, 7u, 64u, 4096u}) {
+            for (std::size_t width : {0u, 1u, 3u, 31u, 32u, 33u, 79u, 80u}) {
+                const DecoderRun run = RunDecoder({{"--buffer-size", std::to_string(buffer), "-w",
+                                                    std::to_string(width), "-c", charset, input}});
+                ASSERT_EQ(run.exitCode, 0) << run.err;
+                EXPECT_EQ(run.out, DecodeAndWrap(text, table, width))
+                    << "round " << round << " buffer " << buffer << " width " << width;
+            }
+        }
+    }
+}
+
+TEST(ReadingInChunks, AFileOfSeveralDefaultBuffersMatchesDecodeAndWrap)
+{
+    std::mt19937 random(866);
+    const std::string text = RandomText(random, 3 * 128 * 1024 + 5);
+    const TempFolder folder;
+    const std::string input = folder.write("big", text);
+    for (const char* width : {"0", "80"}) {
+        const DecoderRun run = RunDecoder({{"-w", width, input}});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out == DecodeAndWrap(text, PlainTable(), std::stoul(width)))
+            << "width " << width;
+    }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct DecoderRun
+{
+    int exitCode = -1; // -1: the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct DecoderCall
+{
+    std::vector<std::string> arguments;
+    std::string input = {};      // what standard input holds
+    std::string stdoutPath = {}; // empty: captured into DecoderRun::out
+};
+
+// Runs the built quillvane-decode and waits for it.
+DecoderRun RunDecoder(const DecoderCall& call);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string path(const std::string& name) const { return (m_path / name).string(); }
+    // Writes the bytes to the named file and returns its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+    // The names of the files in the folder, sorted.
+    std::vector<std::string> names() const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadFile(const std::string& path);

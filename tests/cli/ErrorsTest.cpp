@@ -1,0 +1,199 @@
+#include "DecoderProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const std::string Program = "quillvane-decode: ";
+
+struct UsageCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message; // the error line without the program name and the pointer to --help
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase>
+{
+};
+
+TEST_P(UsageErrors, ExitWithTwoAndOneLineNamingTheArgument)
+{
+    const UsageCase& c = GetParam();
+    const DecoderRun run = RunDecoder({c.arguments, "stdin must not be read"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, Program + c.message + " (see --help)\n");
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrors,
+    ::testing::Values(
+        UsageCase{
+            "WidthAbove80", {"-w", "81"}, "width must be a whole number from 0 to 80, not '81'"},
+        UsageCase{
+            "NegativeWidth", {"-w", "-1"}, "width must be a whole number from 0 to 80, not '-1'"},
+        UsageCase{"WidthWithTrailingLetters",
+                  {"--width=8x"},
+                  "width must be a whole number from 0 to 80, not '8x'"},
+        UsageCase{"EmptyWidth", {"--width="}, "width must be a whole number from 0 to 80, not ''"},
+        UsageCase{"HugeWidth",
+                  {"-w99999999999999999999999"},
+                  "width must be a whole number from 0 to 80, not '99999999999999999999999'"},
+        UsageCase{"WidthWithoutValue", {"-w"}, "option '-w' needs a value"},
+        UsageCase{"OutputWithoutValue", {"in", "--output"}, "option '--output' needs a value"},
+        UsageCase{"UnknownOption", {"--utf-8"}, "unknown option '--utf-8'"},
+        UsageCase{"UnknownShortOption", {"-x"}, "unknown option '-x'"},
+        UsageCase{"ZeroBufferSize",
+                  {"--buffer-size", "0"},
+                  "buffer size must be a whole number from 1 to 67108864, not '0'"},
+        UsageCase{"BufferSizeTooLarge",
+                  {"--buffer-size=67108865"},
+                  "buffer size must be a whole number from 1 to 67108864, not '67108865'"},
+        UsageCase{"ErrorBeforeHelp", {"--bogus", "--help"}, "unknown option '--bogus'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpAndVersion, GoToStandardOutputAndExitWithZero)
+{
+    const DecoderRun help = RunDecoder({{"--help", "--bogus"}});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quillvane-decode ")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const DecoderRun version = RunDecoder({{"--version"}});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "quillvane-decode " QUILLVANE_VERSION "\n");
+}
+
+struct ReadFailureCase
+{
+    const char* name;
+    std::vector<std::string> arguments; // "@x" is the path of x in the test's folder
+    std::string message;                // likewise
+};
+
+void PrintTo(const ReadFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileErrors : public ::testing::TestWithParam<ReadFailureCase>
+{
+protected:
+    std::string Expand(std::string text) const
+    {
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+            text.replace(at, 1, m_folder.path(""));
+        return text;
+    }
+
+    void SetUp() override
+    {
+        m_folder.write("good", "text");
+        m_folder.write("OUT", "previous");
+        std::filesystem::create_directory(m_folder.path("folder"));
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_P(FileErrors, ExitWithOneNamingTheFileAndLeaveOutUntouched)
+{
+    const ReadFailureCase& c = GetParam();
+    std::vector<std::string> arguments = {"-o", m_folder.path("OUT")};
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(Expand(argument));
+    const DecoderRun run = RunDecoder({arguments});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + Expand(c.message) + "\n");
+    EXPECT_EQ(ReadFile(m_folder.path("OUT")), "previous");
+    EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"OUT", "folder", "good"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileErrors,
+    ::testing::Values(ReadFailureCase{"MissingInput",
+                                      {"@missing.txt"},
+                                      "cannot read '@missing.txt': No such file or directory"},
+                      ReadFailureCase{"MissingInputAfterAGoodOne",
+                                      {"@good", "@good", "@missing.txt"},
+                                      "cannot read '@missing.txt': No such file or directory"},
+                      ReadFailureCase{"FolderAsInput",
+                                      {"@good", "@folder"},
+                                      "cannot read '@folder': Is a directory"},
+                      ReadFailureCase{"MissingTable",
+                                      {"-c", "@none.charset", "@good"},
+                                      "cannot read '@none.charset': No such file or directory"},
+                      ReadFailureCase{"FolderAsTable",
+                                      {"-c", "@folder", "@good"},
+                                      "cannot read '@folder': Is a directory"},
+                      ReadFailureCase{"StatsOfAMissingInput",
+                                      {"--stats", "@good", "@missing.txt"},
+                                      "cannot read '@missing.txt': No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputFile, ReplacesThePreviousFileAndLeavesNothingElse)
+{
+    const TempFolder folder;
+    const std::string out = folder.write("OUT", "previous contents, longer");
+    const DecoderRun run = RunDecoder({{"-w", "2", "-o", out, folder.write("in", "abc")}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(out), "ab\r\nc\r\n");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"OUT", "in"}));
+}
+
+TEST(OutputFile, MayBeOneOfTheInputs)
+{
+    const TempFolder folder;
+    const std::string file = folder.write("text", "abc");
+    ASSERT_EQ(RunDecoder({{"-w", "1", "-o", file, file}}).exitCode, 0);
+    EXPECT_EQ(ReadFile(file), "a\r\nb\r\nc\r\n");
+}
+
+TEST(OutputFile, InAMissingFolderIsAnErrorAndNoInputIsRead)
+{
+    const TempFolder folder;
+    const std::string out = folder.path("none/OUT");
+    const DecoderRun run = RunDecoder({{"-o", out, folder.path("missing input")}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot write '" + out + "': No such file or directory\n");
+}
+
+TEST(OutputFile, AFolderInTheWayFailsAtTheEndAndLeavesNoTemporary)
+{
+    const TempFolder folder;
+    std::filesystem::create_directories(folder.path("OUT/inner"));
+    const DecoderRun run = RunDecoder({{"-o", folder.path("OUT"), folder.write("in", "abc")}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot write '" + folder.path("OUT") + "': Is a directory\n");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"OUT", "in"}));
+}
+
+TEST(StandardOutput, AFullDeviceIsAWriteError)
+{
+    const TempFolder folder;
+    const DecoderRun run = RunDecoder({{folder.write("in", "abc")}, "", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot write standard output: No space left on device\n");
+}
+
+TEST(InputFile, WithoutReadPermissionIsAnError)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    const TempFolder folder;
+    const std::string locked = folder.write("locked", "abc");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const DecoderRun run = RunDecoder({{locked}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot read '" + locked + "': Permission denied\n");
+}
+
+} // namespace
