@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean test-sanitize
 
 all: build
 
@@ -30,3 +30,18 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Hostile input and faults (docs/RELIABILITY.md): every test built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build of its own.
+SANITIZE_BUILD_DIR ?= build-asan
+# Also given to the build, which runs the test programs to list their tests.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DQUILLVANE_SANITIZE=ON -DQUILLVANE_BUILD_GUI=ON -DQUILLVANE_BUILD_TESTS=ON \
+		-DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
+	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <cstring>
 
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 {
@@ -20,26 +19,30 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
     // Like a plain edit field, the pane may scroll until its last line is at the top.
     SendScintilla(SCI_SETENDATLASTLINE, 0L);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QsciScintilla::textChanged, this, [this] { m_bytes.reset(); });
 }
 
-std::string TextPane::bytes() const
+const std::string& TextPane::bytes() const
 {
-    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-    return FromUtf8(std::string_view(text, length));
+    if (!m_bytes) {
+        const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+        m_bytes = FromUtf8(std::string_view(text, length));
+    }
+    return *m_bytes;
 }
 
 void TextPane::setBytes(std::string_view cp1251)
 {
     setUtf8Text(ToUtf8(cp1251));
+    m_bytes = std::string(cp1251);
 }
 
 bool TextPane::replaceBytes(std::string_view cp1251)
 {
-    const std::string utf8 = ToUtf8(cp1251);
-    if (holdsUtf8(utf8))
+    if (bytes() == cp1251)
         return false;
-    setUtf8Text(utf8);
+    setBytes(cp1251);
     return true;
 }
 
@@ -111,13 +114,4 @@ void TextPane::setUtf8Text(const std::string& utf8)
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
-}
-
-bool TextPane::holdsUtf8(const std::string& utf8) const
-{
-    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-    if (length != utf8.size())
-        return false;
-    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return std::memcmp(text, utf8.data(), length) == 0;
 }

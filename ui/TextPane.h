@@ -17,7 +17,7 @@ class TextPane final : public QsciScintilla
 public:
     explicit TextPane(QWidget* parent);
 
-    std::string bytes() const;
+    const std::string& bytes() const;
     void setBytes(std::string_view cp1251);
     // Sets the text unless the pane already holds exactly that text; returns whether it did.
     bool replaceBytes(std::string_view cp1251);
@@ -36,5 +36,8 @@ protected:
 
 private:
     void setUtf8Text(const std::string& utf8);
-    bool holdsUtf8(const std::string& utf8) const;
+
+    // The text as Windows-1251 bytes, kept from the last time it was set or read until the
+    // next change, so that refreshing a big text does not convert it back every time.
+    mutable std::optional<std::string> m_bytes;
 };

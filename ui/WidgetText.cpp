@@ -110,17 +110,18 @@ std::string ToUtf8(std::string_view cp1251)
 
 std::string FromUtf8(std::string_view utf8)
 {
-    std::string bytes;
-    bytes.reserve(utf8.size());
+    std::string bytes(utf8.size(), '\0'); // never longer than its UTF-8
+    char* out = bytes.data();
     for (std::size_t i = 0; i < utf8.size();) {
         const char c = utf8[i];
         if (static_cast<std::uint8_t>(c) < 0x80 && c != '\0') {
-            bytes += c;
+            *out++ = c;
             ++i;
         } else {
-            bytes += ByteOf(NextCharacter(utf8, i));
+            *out++ = ByteOf(NextCharacter(utf8, i));
         }
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 
