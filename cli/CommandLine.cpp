@@ -24,6 +24,7 @@ enum class Option
     Width,
     Output,
     BufferSize,
+    Utf8,
     Stats,
     Help,
     Version,
@@ -37,12 +38,18 @@ struct OptionName
     bool takesValue;
 };
 
+// clang-format off
 constexpr OptionName OptionNames[] = {
-    {"-c", "--charset", Option::Charset, true}, {"-w", "--width", Option::Width, true},
-    {"-o", "--output", Option::Output, true},   {"", "--buffer-size", Option::BufferSize, true},
-    {"", "--stats", Option::Stats, false},      {"-h", "--help", Option::Help, false},
+    {"-c", "--charset", Option::Charset, true},
+    {"-w", "--width", Option::Width, true},
+    {"-o", "--output", Option::Output, true},
+    {"", "--buffer-size", Option::BufferSize, true},
+    {"", "--utf8", Option::Utf8, false},
+    {"", "--stats", Option::Stats, false},
+    {"-h", "--help", Option::Help, false},
     {"", "--version", Option::Version, false},
 };
+// clang-format on
 
 // An option as written: its kind and the value glued to it ("-w80", "--width=80"), if any.
 struct OptionMatch
@@ -94,6 +101,9 @@ std::string ApplyOption(Option option, std::string_view value, CommandLine& line
         else
             return "buffer size must be a whole number from 1 to " +
                    std::to_string(CommandLine::MaxBufferSize) + ", not " + Quoted(value);
+        break;
+    case Option::Utf8:
+        line.utf8 = true;
         break;
     case Option::Stats:
         line.action = Action::Stats;

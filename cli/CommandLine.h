@@ -22,6 +22,7 @@ struct CommandLine
     Action action = Action::Decode;
     std::optional<std::string> charsetPath;
     std::size_t width = 0;
+    bool utf8 = false;
     std::optional<std::string> outputPath; // none: standard output
     std::size_t bufferSize = DefaultBufferSize;
     std::vector<std::optional<std::string>> inputs; // none: standard input; never empty

@@ -2,18 +2,19 @@
 
 #include "cli/ByteStats.h"
 #include "cli/ChunkedReading.h"
+#include "cli/DecodePipeline.h"
 #include "cli/EscapedText.h"
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
-#include "table/StreamDecoder.h"
+#include "table/Utf8Table.h"
 
 namespace {
 
 MaybeFailure WriteDecoded(const CommandLine& line, const SubstitutionTable& table,
                           std::span<char> buffer, Output& output)
 {
-    StreamDecoder decoder(table, line.width);
+    DecodePipeline decoder(table, line.width, line.utf8);
     std::string out;
     for (const std::optional<std::string>& input : line.inputs) {
         MaybeFailure failure = ReadInChunks(input, buffer, [&](std::string_view chunk) {
@@ -44,7 +45,9 @@ MaybeFailure WriteStats(const CommandLine& line, const SubstitutionTable& table,
         if (failure)
             return failure;
     }
-    return output.Write(FormatByteStats(counter.counts(), EscapeEntries(table)));
+    const SubstitutionTable escaped = EscapeEntries(table);
+    return output.Write(
+        FormatByteStats(counter.counts(), line.utf8 ? ConvertToUtf8(escaped) : escaped));
 }
 
 } // namespace

@@ -12,6 +12,7 @@ read standard input.
   -w, --width=WIDTH      cut the decoded text into pieces of WIDTH characters
                          (0 to 80), each followed by CR LF; 0, the default,
                          leaves the text uncut
+      --utf8             write UTF-8 instead of Windows-1251
   -o, --output=OUT       write to OUT instead of standard output; OUT is
                          replaced only once the whole run has succeeded
       --stats            instead of the text, print how often each byte value
@@ -21,8 +22,8 @@ read standard input.
       --version          show the version and exit
 
 The plain table turns every byte into itself, except byte 0, which becomes
-"{0}". The width counts characters after substitution and starts afresh with
-each FILE.
+"{0}". The width counts Windows-1251 characters after substitution, also with
+--utf8, and starts afresh with each FILE.
 
 Exit status: 0 on success, 1 when a file cannot be read or written,
 2 for a usage error.

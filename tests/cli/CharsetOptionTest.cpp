@@ -1,66 +1,46 @@
-#include "DecoderProcess.h"
+#include "DecodeCase.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CharsetCase
-{
-    const char* name;
-    std::string charset;
-    std::string input;
-    std::string expected;
-};
-
-void PrintTo(const CharsetCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class CharsetOption : public ::testing::TestWithParam<CharsetCase>
+class CharsetOption : public ::testing::TestWithParam<DecodeCase>
 {
 };
 
 TEST_P(CharsetOption, AppliesTheFileOverThePlainTable)
 {
-    const CharsetCase& c = GetParam();
-    const TempFolder folder;
-    const DecoderRun run =
-        RunDecoder({{"-c", folder.write("t.charset", c.charset), folder.write("in", c.input)}});
+    const DecoderRun run = RunDecodeCase(GetParam());
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, c.expected);
+    EXPECT_EQ(run.out, GetParam().expected);
 }
 
 const std::string Zero(1, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CharsetOption,
-    ::testing::Values(CharsetCase{"EmptyFileKeepsThePlainTable", "", "A" + Zero, "A{0}"},
-                      CharsetCase{"UnaddressedEntriesStayPlain", "065=Z", "AB", "ZB"},
-                      CharsetCase{"EscapeUnderItsOwnIndex10", "010=[10]", "\n", "\n"},
-                      CharsetCase{"EscapeUnderItsOwnIndex13", "013=[13]", "\r", "\r"},
-                      CharsetCase{"EscapeUnderAnotherIndexIsLiteral", "005=[10]\r\n010=[13]",
-                                  "\x05\n", "[10][13]"},
-                      CharsetCase{"MultiByteAndEmptyEntries", "097=xyz\r\n098=", "abab", "xyzxyz"},
-                      CharsetCase{"TwoDigitIndexEmptiesTheEntry", "65=A", "AB", "B"},
-                      CharsetCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", "a" + Zero + "b", "ab"},
-                      CharsetCase{"NoNumberSetsEntryZero", "abc=hello", Zero, "hello"},
-                      CharsetCase{"IndexOf300IsSkipped", "300=x", Zero, "{0}"},
-                      CharsetCase{"NegativeIndexIsSkipped", "-5=x", Zero, "{0}"},
-                      CharsetCase{"HexIndex", "$FF=y", "\xFF", "y"},
-                      CharsetCase{"SeparatorNotExamined", "066:Q", "B", "Q"},
-                      CharsetCase{"LastLineWins", "070=a\r\n070=b\r\n", "F", "b"},
-                      CharsetCase{"LfLineEnds", "065=X\n066=Y\n", "AB", "XY"},
-                      CharsetCase{"LoneCrLineEnds", "065=X\r066=Y\r", "AB", "XY"},
-                      CharsetCase{"NulEndsALine",
-                                  std::string("065=X\0"
-                                              "066=Y",
-                                              11),
-                                  "AB", "XY"},
-                      CharsetCase{"NoTerminatorOnLastLine", "067=last", "C", "last"},
-                      CharsetCase{"CrLfCrIsTwoLinesAndABlankOne", "068=a\r\n\r069=b", "DE" + Zero,
-                                  "ab"},
-                      CharsetCase{"CyrillicEntry", "065=\xC0\xC1", "A", "\xC0\xC1"}),
+    ::testing::Values(
+        DecodeCase{"EmptyFileKeepsThePlainTable", "", "A" + Zero, 0, 4096, "A{0}"},
+        DecodeCase{"UnaddressedEntriesStayPlain", "065=Z", "AB", 0, 4096, "ZB"},
+        DecodeCase{"EscapeUnderItsOwnIndex10", "010=[10]", "\n", 0, 4096, "\n"},
+        DecodeCase{"EscapeUnderItsOwnIndex13", "013=[13]", "\r", 0, 4096, "\r"},
+        DecodeCase{"EscapeUnderAnotherIndexIsLiteral", "005=[10]\r\n010=[13]", "\x05\n", 0, 4096,
+                   "[10][13]"},
+        DecodeCase{"MultiByteAndEmptyEntries", "097=xyz\r\n098=", "abab", 0, 4096, "xyzxyz"},
+        DecodeCase{"TwoDigitIndexEmptiesTheEntry", "65=A", "AB", 0, 4096, "B"},
+        DecodeCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", "a" + Zero + "b", 0, 4096, "ab"},
+        DecodeCase{"NoNumberSetsEntryZero", "abc=hello", Zero, 0, 4096, "hello"},
+        DecodeCase{"IndexOf300IsSkipped", "300=x", Zero, 0, 4096, "{0}"},
+        DecodeCase{"NegativeIndexIsSkipped", "-5=x", Zero, 0, 4096, "{0}"},
+        DecodeCase{"HexIndex", "$FF=y", "\xFF", 0, 4096, "y"},
+        DecodeCase{"SeparatorNotExamined", "066:Q", "B", 0, 4096, "Q"},
+        DecodeCase{"LastLineWins", "070=a\r\n070=b\r\n", "F", 0, 4096, "b"},
+        DecodeCase{"LfLineEnds", "065=X\n066=Y\n", "AB", 0, 4096, "XY"},
+        DecodeCase{"LoneCrLineEnds", "065=X\r066=Y\r", "AB", 0, 4096, "XY"},
+        DecodeCase{"NulEndsALine", "065=X" + Zero + "066=Y", "AB", 0, 4096, "XY"},
+        DecodeCase{"NoTerminatorOnLastLine", "067=last", "C", 0, 4096, "last"},
+        DecodeCase{"CrLfCrIsTwoLinesAndABlankOne", "068=a\r\n\r069=b", "DE" + Zero, 0, 4096, "ab"},
+        DecodeCase{"CyrillicEntry", "065=\xC0\xC1", "A", 0, 4096, "\xC0\xC1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CharsetOption, ALaterCharsetOptionReplacesAnEarlierOne)

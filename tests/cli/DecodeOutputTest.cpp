@@ -1,4 +1,4 @@
-#include "DecoderProcess.h"
+#include "DecodeCase.h"
 #include "table/CharsetFile.h"
 #include "table/Decoding.h"
 #include "tests/core/TestTexts.h"
@@ -80,46 +80,27 @@ TEST(DecodingFromTheCommandLine, TheWidthCountStartsAfreshWithEachFile)
     EXPECT_EQ(RunDecoder({{first, "-", last}, "fg"}).out, "abcdefghi");
 }
 
-struct ChunkCase
-{
-    const char* name;
-    std::string charset;
-    std::string input;
-    std::size_t bufferSize;
-    std::size_t width;
-    std::string expected;
-};
-
-void PrintTo(const ChunkCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class ReadingInChunks : public ::testing::TestWithParam<ChunkCase>
+class ReadingInChunks : public ::testing::TestWithParam<DecodeCase>
 {
 };
 
 TEST_P(ReadingInChunks, GivesWhatTheWholeTextGives)
 {
-    const ChunkCase& c = GetParam();
-    const TempFolder folder;
-    const DecoderRun run =
-        RunDecoder({{"--buffer-size", std::to_string(c.bufferSize), "-w", std::to_string(c.width),
-                     "-c", folder.write("t.charset", c.charset), folder.write("in", c.input)}});
+    const DecoderRun run = RunDecodeCase(GetParam());
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, c.expected);
+    EXPECT_EQ(run.out, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadingInChunks,
     ::testing::Values(
         // Reads of 3 bytes: "ab\r" and "\ncd".
-        ChunkCase{"CrLfSplitBetweenReads", "", "ab\r\ncd", 3, 0, "ab\r\ncd"},
-        ChunkCase{"CrLfSplitBetweenReadsAndWrapped", "", "ab\r\ncd", 3, 4, "ab\r\n\r\ncd\r\n"},
-        ChunkCase{"PieceSplitBetweenReads", "", "abcdefgh", 3, 5, "abcde\r\nfgh\r\n"},
-        ChunkCase{"PieceEndsWithARead", "", "abcdef", 3, 3, "abc\r\ndef\r\n"},
-        ChunkCase{"LongEntryCutAcrossReads", "097=xyz", "aaa", 1, 4, "xyzx\r\nyzxy\r\nz\r\n"},
-        ChunkCase{"EmptyEntriesAcrossReads", "098=", "abbbba", 2, 1, "a\r\na\r\n"}),
+        DecodeCase{"CrLfSplitBetweenReads", "", "ab\r\ncd", 0, 3, "ab\r\ncd"},
+        DecodeCase{"CrLfSplitBetweenReadsAndWrapped", "", "ab\r\ncd", 4, 3, "ab\r\n\r\ncd\r\n"},
+        DecodeCase{"PieceSplitBetweenReads", "", "abcdefgh", 5, 3, "abcde\r\nfgh\r\n"},
+        DecodeCase{"PieceEndsWithARead", "", "abcdef", 3, 3, "abc\r\ndef\r\n"},
+        DecodeCase{"LongEntryCutAcrossReads", "097=xyz", "aaa", 4, 1, "xyzx\r\nyzxy\r\nz\r\n"},
+        DecodeCase{"EmptyEntriesAcrossReads", "098=", "abbbba", 1, 2, "a\r\na\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 SubstitutionTable RandomStorableTable(std::mt19937& random)

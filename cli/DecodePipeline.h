@@ -1,0 +1,28 @@
+#pragma once
+
+#include "table/StreamDecoder.h"
+#include "table/SubstitutionTable.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Decodes a text fed in chunks into the bytes to write: Windows-1251 as the table gives them,
+// or their UTF-8. The width counts Windows-1251 characters after substitution either way, as
+// the window does, so UTF-8 output is cut at the same places and never inside a character.
+class DecodePipeline
+{
+public:
+    DecodePipeline(const SubstitutionTable& table, std::size_t width, bool utf8);
+
+    // As StreamDecoder::Feed and Finish.
+    void Feed(std::string_view chunk, std::string& out);
+    void Finish(std::string& out);
+
+private:
+    StreamDecoder m_decoder;
+    // Wrapped UTF-8 output only: the wrapped Windows-1251 text, converted by a second stage.
+    std::optional<StreamDecoder> m_toUtf8;
+    std::string m_wrapped;
+};
