@@ -36,6 +36,7 @@ void TextPane::setBytes(std::string_view cp1251)
 {
     setUtf8Text(ToUtf8(cp1251));
     m_bytes = std::string(cp1251);
+    emit textReplaced();
 }
 
 bool TextPane::replaceBytes(std::string_view cp1251)
@@ -104,7 +105,10 @@ void TextPane::contextMenuEvent(QContextMenuEvent* event)
 void TextPane::setUtf8Text(const std::string& utf8)
 {
     // Wrapping is switched off while the text goes in, so that the editor wraps it lazily
-    // instead of laying out all of it at once.
+    // instead of laying out all of it at once. Change notices are off too: they would hand
+    // the whole text to listeners as a QString, a copy twice its size.
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
     SendScintilla(SCI_CLEARALL);
@@ -114,4 +118,5 @@ void TextPane::setUtf8Text(const std::string& utf8)
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
 }

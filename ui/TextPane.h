@@ -30,6 +30,10 @@ public:
     // The character just after the caret, or the first one of the selection; none at the end.
     std::optional<unsigned char> characterAtSelectionStart() const;
 
+signals:
+    // The program replaced the whole text (a user's edit raises textChanged instead).
+    void textReplaced();
+
 protected:
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -95,7 +95,12 @@ std::string FromWidgetText(const QString& text)
 std::string ToUtf8(std::string_view cp1251)
 {
     const auto& table = Tables().utf8;
-    std::string utf8(cp1251.size() * 3, '\0');
+    std::size_t length = 0;
+    for (char c : cp1251)
+        length += table[static_cast<std::uint8_t>(c)].length;
+    // Each step stores three bytes and advances by the sequence's length; the slack keeps the
+    // last step inside the buffer.
+    std::string utf8(length + 2, '\0');
     char* out = utf8.data();
     for (char c : cp1251) {
         const Utf8Sequence& s = table[static_cast<std::uint8_t>(c)];
@@ -104,7 +109,7 @@ std::string ToUtf8(std::string_view cp1251)
         out[2] = s.bytes[2];
         out += s.length;
     }
-    utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+    utf8.resize(length);
     return utf8;
 }
 

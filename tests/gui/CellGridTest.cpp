@@ -141,17 +141,9 @@ void CellGridTest::aPresetRefreshesTheOutputOnce()
 
     f.window->refreshOutput();
 
-    // What one refresh that changes the output's text costs in change notices.
-    f.window->table().setEntry('A', "%");
-    QSignalSpy oneRefresh(&f.output(), &QsciScintilla::textChanged);
-    f.window->refreshOutput();
-    const qsizetype perRefresh = oneRefresh.count();
-    QVERIFY(perRefresh > 0);
-    f.window->table().setEntry('A', "#");
-
-    QSignalSpy changes(&f.output(), &QsciScintilla::textChanged);
+    QSignalSpy replacements(&f.output(), &TextPane::textReplaced);
     RunMenuCommand(*f.window, item);
-    QCOMPARE(changes.count(), perRefresh);
+    QCOMPARE(replacements.count(), 1);
     QVERIFY(f.output().bytes() != std::string(255, '#'));
     QCOMPARE(f.source().bytes(), source);
 }
