@@ -45,3 +45,18 @@ test-sanitize: deps
 		-DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Installing like any desktop program: `make install PREFIX=$HOME/.local`, or, as root, into
+# /usr/local.
+PREFIX ?= /usr/local
+
+.PHONY: install
+
+# Desktops find the new file type, and the program that opens it, through the caches rebuilt
+# here; a staged install (DESTDIR) leaves them to the package manager.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@if [ -z "$(DESTDIR)" ]; then \
+		update-mime-database "$(PREFIX)/share/mime" 2>/dev/null || true; \
+		update-desktop-database -q "$(PREFIX)/share/applications" 2>/dev/null || true; \
+	fi
