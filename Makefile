@@ -46,11 +46,11 @@ test-sanitize: deps
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# Installing like any desktop program: `make install PREFIX=$HOME/.local`, or, as root, into
-# /usr/local.
+# Installing like any desktop program: `make install PREFIX=$HOME/.local` (or, as root, into
+# /usr/local), or `make package` for a Debian package in $(BUILD_DIR), installed into /usr.
 PREFIX ?= /usr/local
 
-.PHONY: install
+.PHONY: install package
 
 # Desktops find the new file type, and the program that opens it, through the caches rebuilt
 # here; a staged install (DESTDIR) leaves them to the package manager.
@@ -60,3 +60,6 @@ install: build
 		update-mime-database "$(PREFIX)/share/mime" 2>/dev/null || true; \
 		update-desktop-database -q "$(PREFIX)/share/applications" 2>/dev/null || true; \
 	fi
+
+package: build
+	@cmake --build $(BUILD_DIR) --target package
