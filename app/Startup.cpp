@@ -2,6 +2,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/QtPrompts.h"
+#include "ui/SourceFileCommands.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -40,6 +41,8 @@ void RunQuillvane(QApplication& app)
     prompts.setParent(&window);
     window.show();
     window.activateWindow();
+    // Arguments come split and unquoted by the shell; Qt's own options are already taken out.
+    LoadStartupFiles(window, QApplication::arguments().mid(1));
 
     QApplication::exec();
 }

@@ -3,10 +3,12 @@
 #include "table/Presets.h"
 #include "ui/CaretHighlight.h"
 #include "ui/CellGrid.h"
+#include "ui/FileDropFilter.h"
 #include "ui/KeyboardCommands.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuCommands.h"
 #include "ui/OutputRefresh.h"
+#include "ui/SourceFileCommands.h"
 #include "ui/TextPane.h"
 #include "ui/WidgetText.h"
 
@@ -67,6 +69,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
 
     m_scrollyButton = new QPushButton(QStringLiteral("Scrolly.txt"), area);
     m_scrollyButton->setGeometry(0, 300, 60, 20);
+    connect(m_scrollyButton, &QPushButton::clicked, this, [this] { SaveScrollyFile(*this); });
 
     m_caretTimer = new QTimer(this);
     connect(m_caretTimer, &QTimer::timeout, this, [this] { HighlightCaretCell(*this); });
@@ -95,6 +98,12 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
 
     ApplyPreset(m_table, PresetType::Plain);
     m_cells->showEntries(m_table);
+
+    // Created once every control exists, so that it watches all of them. The file is loaded
+    // after the drop has ended: a message about it must not hold up the program it came from.
+    auto* drops = new FileDropFilter(*this);
+    connect(drops, &FileDropFilter::fileDropped, this,
+            [this](const QString& path) { LoadSourceFile(*this, path); }, Qt::QueuedConnection);
 
     // No control has the focus until the user gives it one; the first Tab reaches the source
     // pane. The window itself takes no Tab focus, so it stays out of the Tab order.

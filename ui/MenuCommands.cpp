@@ -1,5 +1,6 @@
 #include "ui/MenuCommands.h"
 
+#include "ui/CharsetCommands.h"
 #include "ui/EditCommands.h"
 #include "ui/MainWindow.h"
 #include "ui/TableCommands.h"
@@ -7,6 +8,12 @@
 void RunMenuCommand(MainWindow& window, int item)
 {
     switch (item) {
+    case 0:
+        SaveCharsetFile(window);
+        break;
+    case 1:
+        OpenCharsetFile(window);
+        break;
     case 2:
         window.close();
         break;

@@ -1,0 +1,297 @@
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include "ui/CellGrid.h"
+#include "ui/SourceFileCommands.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QUrl>
+
+using CellEdits = QMap<int, QString>;
+
+namespace {
+
+// Types the text over the cell's whole text, as the user would; an empty text deletes it.
+void TypeIntoCell(MainWindow& window, int code, const QString& text)
+{
+    QLineEdit* cell = window.cells().cell(code);
+    cell->setFocus();
+    cell->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(cell, Qt::Key_Delete);
+    // keyClicks takes Latin-1 only; a key event carries any text.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, cell, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QByteArray Bytes(const TextPane& pane)
+{
+    return QByteArray::fromStdString(pane.bytes());
+}
+
+// Drags the files onto the widget and drops them there as a file manager does, offering to
+// copy, move or link. Qt hands the events on to the nearest widget taking drops, starting
+// from `under`; the drop goes where the drag was taken.
+bool DropFiles(QWidget& under, QPoint at, const QStringList& paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&under, &enter);
+    QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&under, &move);
+    QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&under, &drop);
+    return enter.isAccepted() && enter.dropAction() == Qt::CopyAction && move.isAccepted() &&
+           drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+} // namespace
+
+class SourceLoadingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadingTurnsBytesIntoCellTexts_data();
+    void loadingTurnsBytesIntoCellTexts();
+    void emptyFileRefreshesOnly();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void startUpLoadsTheArgumentThenScrolly_data();
+    void startUpLoadsTheArgumentThenScrolly();
+    void dropAnywhereLoadsTheFirstFile_data();
+    void dropAnywhereLoadsTheFirstFile();
+    void droppedFolderIsReported();
+    void dragWithoutFilesIsLeftToTheWidgets();
+};
+
+void SourceLoadingTest::loadingTurnsBytesIntoCellTexts_data()
+{
+    QTest::addColumn<CellEdits>("edits");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("plain preset keeps the bytes")
+        << CellEdits{} << QByteArray("Ab\xC0\x98\xFF\r\n!") << QByteArray("Ab\xC0\x98\xFF\r\n!")
+        << QByteArray("Ab\xC0\x98\xFF\r\n!");
+    QTest::newRow("cell 65 typed x, cell 66 emptied")
+        << CellEdits{{65, "x"}, {66, ""}} << QByteArray("ABC\r\nBA") << QByteArray("xC\r\nx")
+        << QByteArray("xC\r\nx");
+    QTest::newRow("a cell of several characters") << CellEdits{{65, "abc"}} << QByteArray("AA")
+                                                  << QByteArray("abcabc") << QByteArray("abcabc");
+    QTest::newRow("Cyrillic cell text")
+        << CellEdits{{0xC8, QStringLiteral("Ж")}} << QByteArray("\xC8-") << QByteArray("\xC6-")
+        << QByteArray("\xC6-");
+    // The cells of CR and LF change the output, never the loaded line ends.
+    QTest::newRow("cells 13 and 10 changed, CR and LF stay")
+        << CellEdits{{13, "Q"}, {10, "W"}} << QByteArray("a\r\nb\nc\r") << QByteArray("a\r\nb\nc\r")
+        << QByteArray("aQWbWcQ");
+    // A zero byte becomes the text of cell 0, which the output decodes through entries 123,
+    // 48 and 125.
+    QTest::newRow("zero byte becomes {0}")
+        << CellEdits{{'{', "("}, {'0', "o"}, {'}', ")"}} << QByteArray("a\0b", 3)
+        << QByteArray("a{0}b") << QByteArray("a(o)b");
+    QTest::newRow("cell 0 typed over")
+        << CellEdits{{0, "Z"}} << QByteArray("\0\0", 2) << QByteArray("ZZ") << QByteArray("ZZ");
+    QTest::newRow("LF-only file") << CellEdits{} << QByteArray("one\ntwo\n")
+                                  << QByteArray("one\ntwo\n") << QByteArray("one\ntwo\n");
+    QTest::newRow("lone CRs") << CellEdits{} << QByteArray("a\rb\r") << QByteArray("a\rb\r")
+                              << QByteArray("a\rb\r");
+}
+
+void SourceLoadingTest::loadingTurnsBytesIntoCellTexts()
+{
+    QFETCH(CellEdits, edits);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, output);
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("text.bin"), file));
+    WindowFixture f;
+    for (auto edit = edits.cbegin(); edit != edits.cend(); ++edit)
+        TypeIntoCell(*f.window, edit.key(), edit.value());
+    f.source().setBytes("previous text");
+
+    LoadSourceFile(*f.window, folder.path("text.bin"));
+
+    QCOMPARE(Bytes(f.source()), source);
+    QCOMPARE(Bytes(f.output()), output);
+    // Typing into cell 0 never reaches entry 0.
+    QCOMPARE(f.window->table().entry(0), "{0}");
+    QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void SourceLoadingTest::emptyFileRefreshesOnly()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("empty"), QByteArray()));
+    WindowFixture f;
+    f.source().setBytes("kept");
+    f.output().setBytes("stale output");
+    LoadSourceFile(*f.window, folder.path("empty"));
+    QCOMPARE(Bytes(f.source()), QByteArray("kept"));
+    QCOMPARE(Bytes(f.output()), QByteArray("kept"));
+    QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void SourceLoadingTest::unreadableFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << QStringLiteral("missing.txt");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("missing, spaces and Cyrillic in the path")
+        << QStringLiteral("папка с пробелами/нет такого.txt");
+}
+
+void SourceLoadingTest::unreadableFileChangesNothing()
+{
+    QFETCH(QString, name);
+    CurrentTemporaryFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("folder/inner")));
+    WindowFixture f;
+    f.source().setBytes("kept");
+    f.output().setBytes("stale output");
+    const QString path = folder.path(name);
+
+    LoadSourceFile(*f.window, path);
+
+    QCOMPARE(f.prompts.messages().size(), 1);
+    QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("error"));
+    QCOMPARE(f.prompts.messages().constFirst().second, QStringLiteral("Error reading\n") + path);
+    QCOMPARE(Bytes(f.source()), QByteArray("kept"));
+    QCOMPARE(Bytes(f.output()), QByteArray("stale output"));
+}
+
+void SourceLoadingTest::startUpLoadsTheArgumentThenScrolly_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("scrolly"); // "file", "empty", "folder" or "none"
+    QTest::addColumn<QList<QByteArray>>("loaded");
+    QTest::addColumn<int>("messages");
+
+    const QByteArray a("from the argument");
+    const QByteArray s("from scrolly.txt");
+    QTest::newRow("argument, then scrolly.txt")
+        << QStringList{"arg.txt", "other.txt"} << "file" << QList{a, s} << 0;
+    QTest::newRow("argument only") << QStringList{"arg.txt"} << "none" << QList{a} << 0;
+    QTest::newRow("scrolly.txt only") << QStringList{} << "file" << QList{s} << 0;
+    QTest::newRow("missing argument, scrolly.txt still loaded")
+        << QStringList{"missing.txt"} << "file" << QList{s} << 1;
+    QTest::newRow("empty scrolly.txt is passed over")
+        << QStringList{"arg.txt"} << "empty" << QList{a} << 0;
+    QTest::newRow("scrolly.txt a folder is passed over")
+        << QStringList{"arg.txt"} << "folder" << QList{a} << 0;
+    QTest::newRow("neither") << QStringList{} << "none" << QList<QByteArray>{} << 0;
+}
+
+void SourceLoadingTest::startUpLoadsTheArgumentThenScrolly()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, scrolly);
+    QFETCH(QList<QByteArray>, loaded);
+    QFETCH(int, messages);
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("arg.txt"), "from the argument"));
+    QVERIFY(WriteFileBytes(folder.path("other.txt"), "further arguments are ignored"));
+    if (scrolly == "file")
+        QVERIFY(WriteFileBytes(folder.path("scrolly.txt"), "from scrolly.txt"));
+    else if (scrolly == "empty")
+        QVERIFY(WriteFileBytes(folder.path("scrolly.txt"), QByteArray()));
+    else if (scrolly == "folder")
+        QVERIFY(QDir(folder.path()).mkpath("scrolly.txt/inner"));
+    WindowFixture f;
+    QList<QByteArray> texts;
+    QObject::connect(&f.source(), &TextPane::textReplaced, &f.source(),
+                     [&] { texts.append(Bytes(f.source())); });
+
+    LoadStartupFiles(*f.window, arguments);
+
+    QCOMPARE(texts, loaded);
+    QCOMPARE(Bytes(f.output()), loaded.isEmpty() ? QByteArray() : loaded.constLast());
+    QCOMPARE(f.prompts.messages().size(), messages);
+    if (messages > 0)
+        QCOMPARE(f.prompts.messages().constFirst().second,
+                 QStringLiteral("Error reading\nmissing.txt"));
+}
+
+void SourceLoadingTest::dropAnywhereLoadsTheFirstFile_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("source pane") << "source";
+    QTest::newRow("output pane") << "output";
+    QTest::newRow("a cell") << "cell";
+    QTest::newRow("substitution field") << "field";
+    QTest::newRow("Scrolly.txt button") << "button";
+    QTest::newRow("slider") << "slider";
+}
+
+void SourceLoadingTest::dropAnywhereLoadsTheFirstFile()
+{
+    QFETCH(QString, place);
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("first.txt"), "first\r\n"));
+    QVERIFY(WriteFileBytes(folder.path("second.txt"), "second"));
+    QVERIFY(WriteFileBytes(folder.path("third.txt"), "third"));
+    WindowFixture f;
+    MainWindow& w = *f.window;
+    const QMap<QString, QWidget*> widgets{
+        {"source", w.sourcePane()},    {"output", w.outputPane()},
+        {"cell", w.cells().cell(65)},  {"field", w.substitutionField()},
+        {"button", w.scrollyButton()}, {"slider", w.widthSlider()},
+    };
+    QWidget* widget = widgets.value(place);
+    const QPoint point = widget->mapTo(&w, widget->rect().center());
+    QWidget* under = w.childAt(point);
+    QVERIFY(under != nullptr);
+
+    QVERIFY(
+        DropFiles(*under, under->mapFrom(&w, point),
+                  {folder.path("first.txt"), folder.path("second.txt"), folder.path("third.txt")}));
+
+    QTRY_COMPARE(Bytes(f.source()), QByteArray("first\r\n"));
+    QCOMPARE(Bytes(f.output()), QByteArray("first\r\n"));
+    // A drop onto a field inserts no text of its own.
+    QCOMPARE(w.cells().cell(65)->text(), QStringLiteral("A"));
+    QCOMPARE(w.substitutionField()->text(), QStringLiteral("podst"));
+    QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void SourceLoadingTest::droppedFolderIsReported()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath("dropped"));
+    WindowFixture f;
+    f.source().setBytes("kept");
+    QVERIFY(DropFiles(*f.source().viewport(), QPoint(10, 10), {folder.path("dropped")}));
+    QTRY_COMPARE(f.prompts.messages().size(), 1);
+    QCOMPARE(f.prompts.messages().constFirst().second,
+             QStringLiteral("Error reading\n") + folder.path("dropped"));
+    QCOMPARE(Bytes(f.source()), QByteArray("kept"));
+}
+
+void SourceLoadingTest::dragWithoutFilesIsLeftToTheWidgets()
+{
+    WindowFixture f;
+    QMimeData mime;
+    mime.setUrls({QUrl(QStringLiteral("https://example.org/page.txt"))});
+    mime.setText(QStringLiteral("plain text"));
+    QDragEnterEvent onWindow(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.window.get(), &onWindow);
+    QVERIFY(!onWindow.isAccepted());
+    // The cell takes the text as a line edit does.
+    QDragEnterEvent onCell(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.window->cells().cell(65), &onCell);
+    QVERIFY(onCell.isAccepted());
+}
+
+QTEST_MAIN(SourceLoadingTest)
+#include "SourceLoadingTest.moc"

@@ -1,0 +1,93 @@
+#include "ui/CharsetCommands.h"
+
+#include "source/FileBytes.h"
+#include "table/CharsetFile.h"
+#include "ui/CellGrid.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompts.h"
+#include "ui/WidgetText.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+const QString ErrorTitle = QStringLiteral("Ошибка");
+const QString CharsetExtension = QStringLiteral(".charset");
+
+QString WithCharsetExtension(const QString& chosen)
+{
+    const bool hasIt = chosen.right(CharsetExtension.size()).toLower() == CharsetExtension;
+    return hasIt ? chosen : chosen + CharsetExtension;
+}
+
+QString CellNumbers(const std::vector<int>& codes)
+{
+    QStringList numbers;
+    for (int code : codes)
+        numbers.append(QString::number(code));
+    return numbers.join(QStringLiteral(", "));
+}
+
+// Why the entries cannot be stored. An entry is unstorable either for a line end inside it or,
+// in cells 10 and 13, for holding the very escape that reads back as that cell's line end.
+QString UnstorableMessage(const SubstitutionTable& table, const std::vector<int>& codes)
+{
+    std::vector<int> withLineEnds;
+    std::vector<int> escapes;
+    for (int code : codes) {
+        const bool lineEnd =
+            table.entry(code).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+        (lineEnd ? withLineEnds : escapes).push_back(code);
+    }
+
+    QString text = QStringLiteral("Набор не сохранён.");
+    if (!withLineEnds.empty()) {
+        const QString sentence =
+            withLineEnds.size() == 1
+                ? QStringLiteral("\nЯчейка %1 содержит перевод строки или возврат каретки, а в "
+                                 "файле набора каждая ячейка занимает одну строку.")
+                : QStringLiteral("\nЯчейки %1 содержат перевод строки или возврат каретки, а в "
+                                 "файле набора каждая ячейка занимает одну строку.");
+        text += sentence.arg(CellNumbers(withLineEnds));
+    }
+    for (int code : escapes) {
+        const QString becomes =
+            code == '\n' ? QStringLiteral("переводом строки") : QStringLiteral("возвратом каретки");
+        text +=
+            QStringLiteral("\nЯчейка %1 содержит «%2», а при чтении набора этот текст станет %3.")
+                .arg(QString::number(code), ToWidgetText(table.entry(code)), becomes);
+    }
+    return text;
+}
+
+} // namespace
+
+void SaveCharsetFile(MainWindow& window)
+{
+    const QString chosen = window.prompts().askSaveCharsetPath();
+    if (chosen.isEmpty())
+        return;
+    const QString path = WithCharsetExtension(chosen);
+    const std::vector<int> unstorable = FindUnstorableEntries(window.table());
+    if (!unstorable.empty()) {
+        window.prompts().showMessage(ErrorTitle, UnstorableMessage(window.table(), unstorable));
+        return;
+    }
+    if (WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(window.table())) !=
+        FileError::None)
+        window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
+}
+
+void OpenCharsetFile(MainWindow& window)
+{
+    const QString path = window.prompts().askOpenCharsetPath();
+    if (path.isEmpty())
+        return;
+    const FileReadResult file = ReadWholeFile(QFile::encodeName(path).toStdString());
+    if (!file.ok()) {
+        window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
+        return;
+    }
+    window.cells().showEntries(window.table(), ReadCharset(file.bytes, window.table()));
+}
