@@ -3,6 +3,7 @@
 #include "ui/CharsetCommands.h"
 #include "ui/EditCommands.h"
 #include "ui/MainWindow.h"
+#include "ui/ReshapeCommands.h"
 #include "ui/TableCommands.h"
 
 void RunMenuCommand(MainWindow& window, int item)
@@ -35,8 +36,17 @@ void RunMenuCommand(MainWindow& window, int item)
     case 8:
         RunLayoutCommand(window, true);
         break;
+    case 9:
+        RunSplitCommand(window);
+        break;
     case 10:
         RunPresetCommand(window, PresetType::ControlsToEmptyExceptTabCrLf);
+        break;
+    case 11:
+        RunCapitaliseCommand(window, Capitalisation::AfterPeriod);
+        break;
+    case 12:
+        RunCapitaliseCommand(window, Capitalisation::AfterSpace);
         break;
     case 13:
         SendEditCommand(window, EditCommand::Paste);

@@ -1,0 +1,18 @@
+#pragma once
+
+class MainWindow;
+
+enum class Capitalisation
+{
+    AfterPeriod,
+    AfterSpace,
+};
+
+// Asks for a length N and cuts the source text into lines of N characters, then refreshes the
+// output. An answer that is not a number of at least 1 is reported as typed and changes nothing.
+void RunSplitCommand(MainWindow& window);
+
+// Shows the source text capitalised in the output pane, which keeps the line it showed at its
+// top. The source and the table stay as they are, and the output is not refreshed: the result
+// stands until the next refresh. An empty source changes nothing.
+void RunCapitaliseCommand(MainWindow& window, Capitalisation rule);
