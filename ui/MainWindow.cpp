@@ -8,6 +8,7 @@
 #include "ui/MenuBar.h"
 #include "ui/MenuCommands.h"
 #include "ui/OutputRefresh.h"
+#include "ui/PaneCoupling.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/TextPane.h"
 #include "ui/WidgetText.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     const QFont paneFont = PaneFont();
     m_sourcePane = CreatePane(area, 0, paneFont);
     m_outputPane = CreatePane(area, 500, paneFont);
+    new PaneCoupling(*m_sourcePane, *m_outputPane, this);
 
     m_scrollyButton = new QPushButton(QStringLiteral("Scrolly.txt"), area);
     m_scrollyButton->setGeometry(0, 300, 60, 20);
