@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "table/Presets.h"
+#include "ui/BlockCaret.h"
 #include "ui/CaretHighlight.h"
 #include "ui/CellGrid.h"
 #include "ui/FileDropFilter.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     m_sourcePane = CreatePane(area, 0, paneFont);
     m_outputPane = CreatePane(area, 500, paneFont);
     new PaneCoupling(*m_sourcePane, *m_outputPane, this);
+    new BlockCaret(*m_sourcePane);
 
     m_scrollyButton = new QPushButton(QStringLiteral("Scrolly.txt"), area);
     m_scrollyButton->setGeometry(0, 300, 60, 20);
