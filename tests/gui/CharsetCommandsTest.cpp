@@ -1,0 +1,324 @@
+#include "MenuCommand.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include "table/Presets.h"
+#include "ui/CellGrid.h"
+#include "ui/WidgetText.h"
+
+#include <QLineEdit>
+#include <QRandomGenerator>
+
+using Question = ScriptedPrompts::Question;
+using Entries = QMap<int, QByteArray>;
+
+namespace {
+
+constexpr int SaveItem = 0;
+constexpr int OpenItem = 1;
+
+// The file the plain preset saves as, built line by line from what the format says.
+QByteArray PlainCharsetFile()
+{
+    QByteArray file;
+    for (int code = 0; code < 256; ++code) {
+        const QByteArray entry = code == 0    ? QByteArray("{0}")
+                                 : code == 10 ? QByteArray("[10]")
+                                 : code == 13 ? QByteArray("[13]")
+                                              : QByteArray(1, static_cast<char>(code));
+        file += QByteArray::number(code).rightJustified(3, '0') + '=' + entry + "\r\n";
+    }
+    return file;
+}
+
+// Chooses the menu command with the dialog answering the path.
+void ChooseAnswering(WindowFixture& f, int item, Question question, const QString& path)
+{
+    f.prompts.answer(question, path);
+    QVERIFY(ChooseMenuCommand(*f.window, item));
+    QVERIFY(f.prompts.allAnswered());
+    QVERIFY(f.prompts.unexpected().isEmpty());
+}
+
+void SaveThroughTheMenu(WindowFixture& f, const QString& path)
+{
+    ChooseAnswering(f, SaveItem, Question::SaveCharsetPath, path);
+}
+
+void OpenThroughTheMenu(WindowFixture& f, const QString& path)
+{
+    ChooseAnswering(f, OpenItem, Question::OpenCharsetPath, path);
+}
+
+SubstitutionTable PlainTable()
+{
+    SubstitutionTable table;
+    ApplyPreset(table, PresetType::Plain);
+    return table;
+}
+
+// Each cell shows its entry, cell 0 included.
+void CompareCellsWithEntries(const MainWindow& window, const SubstitutionTable& table)
+{
+    for (int code = 0; code < 256; ++code)
+        QCOMPARE(window.cells().cell(code)->text(), ToWidgetText(table.entry(code)));
+}
+
+// An entry of up to six bytes that a charset file holds: no CR, LF or zero byte.
+std::string RandomStorableEntry(QRandomGenerator& random)
+{
+    std::string entry(random.bounded(7), ' ');
+    for (char& c : entry) {
+        do
+            c = static_cast<char>(random.bounded(1, 256));
+        while (c == '\r' || c == '\n');
+    }
+    return entry;
+}
+
+} // namespace
+
+class CharsetCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveWritesEveryEntryAsALine();
+    void saveAddsTheExtension_data();
+    void saveAddsTheExtension();
+    void saveReplacesAnExistingFile();
+    void unstorableTableIsNotSaved_data();
+    void unstorableTableIsNotSaved();
+    void failedSaveIsReported_data();
+    void failedSaveIsReported();
+    void cancelledDialogsDoNothing();
+    void openChangesOnlyTheWrittenCells();
+    void unreadableCharsetIsReported_data();
+    void unreadableCharsetIsReported();
+    void savedTablesOpenAsThemselves();
+};
+
+void CharsetCommandsTest::saveWritesEveryEntryAsALine()
+{
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    f.source().setBytes("A");
+    f.output().setBytes("stale");
+    SaveThroughTheMenu(f, folder.path("plain.charset"));
+
+    const QByteArray file = ReadFileBytes(folder.path("plain.charset"));
+    QVERIFY(file.startsWith("000={0}\r\n001=\x01\r\n"));
+    QVERIFY(file.contains("\r\n009=\t\r\n010=[10]\r\n011=\x0B\r\n"));
+    QVERIFY(file.contains("\r\n013=[13]\r\n"));
+    QVERIFY(file.contains("\r\n065=A\r\n"));
+    QVERIFY(file.endsWith("\r\n255=\xFF\r\n"));
+    QCOMPARE(file, PlainCharsetFile());
+    // Saving changes nothing in the window.
+    QVERIFY(f.window->table() == PlainTable());
+    QCOMPARE(f.output().bytes(), "stale");
+    QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void CharsetCommandsTest::saveAddsTheExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no extension") << QStringLiteral("set") << QStringLiteral("set.charset");
+    QTest::newRow(".CHARSET kept")
+        << QStringLiteral("SET.CHARSET") << QStringLiteral("SET.CHARSET");
+    QTest::newRow(".Charset with Cyrillic kept")
+        << QStringLiteral("набор.Charset") << QStringLiteral("набор.Charset");
+    QTest::newRow(".txt") << QStringLiteral("x.txt") << QStringLiteral("x.txt.charset");
+    QTest::newRow("just the eight characters")
+        << QStringLiteral(".charset") << QStringLiteral(".charset");
+    QTest::newRow("charset without the dot")
+        << QStringLiteral("charset") << QStringLiteral("charset.charset");
+    QTest::newRow("one character more")
+        << QStringLiteral("a.charsets") << QStringLiteral("a.charsets.charset");
+}
+
+void CharsetCommandsTest::saveAddsTheExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    SaveThroughTheMenu(f, folder.path(chosen));
+    QCOMPARE(folder.names(), QStringList{saved});
+    QCOMPARE(ReadFileBytes(folder.path(saved)), PlainCharsetFile());
+}
+
+void CharsetCommandsTest::saveReplacesAnExistingFile()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("set.charset"), QByteArray(20000, 'o')));
+    WindowFixture f;
+    SaveThroughTheMenu(f, folder.path("set"));
+    QCOMPARE(ReadFileBytes(folder.path("set.charset")), PlainCharsetFile());
+    QCOMPARE(folder.names(), QStringList{"set.charset"});
+    QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void CharsetCommandsTest::unstorableTableIsNotSaved_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("line ends in cells 5 and 20")
+        << Entries{{5, "a\nb"}, {20, "\r"}} << "Ячейки 5, 20 содержат перевод строки";
+    QTest::newRow("LF in cell 13") << Entries{{13, "\n"}} << "Ячейка 13 содержит перевод строки";
+    QTest::newRow("CR LF in cell 10")
+        << Entries{{10, "\r\n"}} << "Ячейка 10 содержит перевод строки";
+    QTest::newRow("zero byte in cell 7") << Entries{{7, QByteArray("x\0", 2)}} << "Ячейка 7";
+    QTest::newRow("the escape [10] in cell 10")
+        << Entries{{10, "[10]"}}
+        << "Ячейка 10 содержит «[10]», а при чтении набора этот текст "
+           "станет переводом строки.";
+    QTest::newRow("the escape [13] in cell 13")
+        << Entries{{13, "[13]"}} << "Ячейка 13 содержит «[13]»";
+}
+
+void CharsetCommandsTest::unstorableTableIsNotSaved()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QString, says);
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("set.charset"), "old"));
+    WindowFixture f;
+    for (auto e = entries.cbegin(); e != entries.cend(); ++e)
+        f.window->table().setEntry(e.key(), e.value().toStdString());
+    const SubstitutionTable table = f.window->table();
+
+    SaveThroughTheMenu(f, folder.path("set"));
+
+    QCOMPARE(ReadFileBytes(folder.path("set.charset")), QByteArray("old"));
+    QCOMPARE(folder.names(), QStringList{"set.charset"});
+    QCOMPARE(f.prompts.messages().size(), 1);
+    QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("Ошибка"));
+    const QString text = f.prompts.messages().constFirst().second;
+    QVERIFY2(text.startsWith(QStringLiteral("Набор не сохранён.")), qPrintable(text));
+    QVERIFY2(text.contains(says), qPrintable(text));
+    QVERIFY(f.window->table() == table);
+}
+
+void CharsetCommandsTest::failedSaveIsReported_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("the folder is a file") << "parent is a file";
+    QTest::newRow("the disk takes no more bytes") << "write fails";
+}
+
+void CharsetCommandsTest::failedSaveIsReported()
+{
+    QFETCH(QString, fault);
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("file"), "a file"));
+    QVERIFY(WriteFileBytes(folder.path("set.charset"), "old"));
+    WindowFixture f;
+    const QString chosen = folder.path(fault == "parent is a file" ? "file/set" : "set");
+    if (fault == "write fails") {
+        const FileSizeLimit limit(16);
+        SaveThroughTheMenu(f, chosen);
+    } else {
+        SaveThroughTheMenu(f, chosen);
+    }
+    const QPair<QString, QString> message{QStringLiteral("Ошибка"),
+                                          QStringLiteral("Ошибка создания файла\n") + chosen +
+                                              QStringLiteral(".charset")};
+    QCOMPARE(f.prompts.messages(), QList{message});
+    QCOMPARE(ReadFileBytes(folder.path("set.charset")), QByteArray("old"));
+    QCOMPARE(ReadFileBytes(folder.path("file")), QByteArray("a file"));
+    QCOMPARE(folder.names(), (QStringList{"file", "set.charset"}));
+}
+
+void CharsetCommandsTest::cancelledDialogsDoNothing()
+{
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    SaveThroughTheMenu(f, QString());
+    OpenThroughTheMenu(f, QString());
+    QVERIFY(folder.names().isEmpty());
+    QVERIFY(f.prompts.messages().isEmpty());
+    QVERIFY(f.window->table() == PlainTable());
+}
+
+void CharsetCommandsTest::openChangesOnlyTheWrittenCells()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("part.charset"),
+                           "065=x\r\n066=\r\n-05=q\r\n999=z\n200=\xC6\xC6\r\n"));
+    WindowFixture f;
+    f.source().setBytes("ABz\xC8");
+    f.window->refreshOutput();
+    // Cell 0 may differ from entry 0; a file that does not write entry 0 leaves it so.
+    f.window->cells().cell(0)->setText(QStringLiteral("Z"));
+
+    OpenThroughTheMenu(f, folder.path("part.charset"));
+
+    SubstitutionTable expected = PlainTable();
+    expected.setEntry(65, "x");
+    expected.setEntry(66, "");
+    expected.setEntry(200, "\xC6\xC6");
+    QVERIFY(f.window->table() == expected);
+    QCOMPARE(f.window->cells().cell(0)->text(), QStringLiteral("Z"));
+    for (int code = 1; code < 256; ++code)
+        QCOMPARE(f.window->cells().cell(code)->text(), ToWidgetText(expected.entry(code)));
+    QCOMPARE(f.window->cells().cell(200)->text(), QStringLiteral("ЖЖ"));
+    // The output keeps the previous decoding until something refreshes it.
+    QCOMPARE(f.output().bytes(), "ABz\xC8");
+    f.window->refreshOutput();
+    QCOMPARE(f.output().bytes(), "xz\xC6\xC6");
+    QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void CharsetCommandsTest::unreadableCharsetIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << "missing.charset";
+    QTest::newRow("folder") << "folder.charset";
+    QTest::newRow("missing, Cyrillic and spaces in the path") << "мой набор/нет.charset";
+}
+
+void CharsetCommandsTest::unreadableCharsetIsReported()
+{
+    QFETCH(QString, name);
+    CurrentTemporaryFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath("folder.charset"));
+    WindowFixture f;
+    const QString path = folder.path(name);
+    OpenThroughTheMenu(f, path);
+    const QPair<QString, QString> message{QStringLiteral("Ошибка"),
+                                          QStringLiteral("Ошибка чтения\n") + path};
+    QCOMPARE(f.prompts.messages(), QList{message});
+    QVERIFY(f.window->table() == PlainTable());
+    CompareCellsWithEntries(*f.window, PlainTable());
+}
+
+void CharsetCommandsTest::savedTablesOpenAsThemselves()
+{
+    CurrentTemporaryFolder folder;
+    WindowFixture saving;
+    WindowFixture opening;
+    QRandomGenerator random(20261222);
+    for (int round = 0; round < 40; ++round) {
+        SubstitutionTable table;
+        for (int code = 0; code < 256; ++code)
+            table.setEntry(code, RandomStorableEntry(random));
+        // Entries 10 and 13 may also be their own line end, which goes through its escape.
+        if (random.bounded(2) == 0)
+            table.setEntry('\n', "\n");
+        if (random.bounded(2) == 0)
+            table.setEntry('\r', "\r");
+        saving.window->table() = table;
+
+        SaveThroughTheMenu(saving, folder.path("round"));
+        OpenThroughTheMenu(opening, folder.path("round.charset"));
+
+        QVERIFY2(opening.window->table() == table, qPrintable(QString::number(round)));
+        CompareCellsWithEntries(*opening.window, table);
+    }
+    QVERIFY(saving.prompts.messages().isEmpty());
+    QVERIFY(opening.prompts.messages().isEmpty());
+}
+
+QTEST_MAIN(CharsetCommandsTest)
+#include "CharsetCommandsTest.moc"
