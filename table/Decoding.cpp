@@ -22,18 +22,23 @@ Tables PrepareTables(const SubstitutionTable& table)
         t.lengths[c] = e.size();
         t.lengths8[c] = static_cast<std::uint8_t>(std::min<std::size_t>(e.size(), 255));
         t.maxLength = std::max(t.maxLength, e.size());
-        if (e.size() == 1) {
-            t.map[c] = static_cast<std::uint8_t>(e[0]);
-            if (t.map[c] != c) {
-                t.identity = false;
-                if (c < 0x80)
-                    t.asciiIdentity = false;
-            }
-        } else {
+        // The vector lookup maps one-byte entries and the first bytes of two-byte ones.
+        t.map[c] = static_cast<std::uint8_t>(e.size() == 1 || e.size() == 2 ? e[0] : c);
+        if (t.map[c] != c) {
+            t.identity = false;
+            if (c < 0x80)
+                t.asciiIdentity = false;
+        }
+        if (e.size() != 1) {
             t.special[c] = true;
             t.anySpecial = true;
-            const int h = c >> 4, l = c & 15;
-            (h < 8 ? t.specialLow : t.specialHigh)[l] |= static_cast<std::uint8_t>(1u << (h & 7));
+            t.specialSet.Add(c);
+            if (e.size() == 2) {
+                t.second[c] = static_cast<std::uint8_t>(e[1]);
+                t.anyDouble = true;
+            } else {
+                t.oddSet.Add(c);
+            }
         }
         Slot& slot = t.slots[c];
         if (e.size() <= sizeof slot.bytes) {
@@ -45,6 +50,19 @@ Tables PrepareTables(const SubstitutionTable& table)
             t.anyLong = true;
         }
     }
+    for (int h = 0; h < 16; ++h) {
+        bool changed = false;
+        for (int l = 0; l < 16; ++l) {
+            const int c = 16 * h + l;
+            t.rowChanges[t.changedRowCount][l] = static_cast<std::uint8_t>(t.map[c] ^ c);
+            changed |= t.map[c] != c;
+        }
+        if (changed)
+            t.changedRows[t.changedRowCount++] = static_cast<std::uint8_t>(h);
+    }
+    // Rows past the count change nothing, whatever row they name.
+    for (int k = t.changedRowCount; k < 16; ++k)
+        std::fill(std::begin(t.rowChanges[k]), std::end(t.rowChanges[k]), 0);
     return t;
 }
 
@@ -62,10 +80,9 @@ const KernelSet& Kernels(DecodingKernels kernels)
 
 namespace {
 
-// Output room per step of the unwrapped stream, and the decoded text per step of the wrapped
-// one: small enough to stay in the CPU cache between the steps.
-constexpr std::size_t UnwrappedStepBytes = 256 * 1024;
-constexpr std::size_t WrappedStepBytes = 64 * 1024;
+// Input per decoding step, times the longest entry: the decoded piece stays in the CPU cache
+// until it is appended or wrapped.
+constexpr std::size_t StepBytes = 64 * 1024;
 
 // The length of a whole text of n decoded characters wrapped at width, last CR LF included.
 std::size_t WrappedTotal(std::size_t n, std::size_t width)
@@ -105,72 +122,100 @@ ChunkDecoder::ChunkDecoder(const SubstitutionTable& table, std::size_t width,
       m_kernels(Kernels(kernels)), m_width(width)
 {}
 
-// A buffer that starts 2 KiB past a page boundary: loads and stores whose addresses share the
-// low 12 bits stall each other, and read buffers are usually page-aligned.
-char* ChunkDecoder::Scratch(std::size_t size)
+namespace {
+
+constexpr std::uintptr_t Page = 4096;
+
+// A load waits on an earlier store whose address has the same low 12 bits ("4K aliasing"). A
+// forward copy whose destination lies less than this far ahead of its source in those bits
+// keeps running into its own stores: glibc's memcpy then ran 3 times slower.
+constexpr std::uintptr_t AliasingReach = 512;
+
+bool Aliases(const void* source, const void* destination)
 {
-    if (size > m_scratchSize) {
-        constexpr std::size_t page = 4096, offset = 2048;
-        const std::size_t block = (size + offset + page - 1) / page * page;
-        m_scratchBlock.reset(static_cast<char*>(std::aligned_alloc(page, block)));
+    const auto from = reinterpret_cast<std::uintptr_t>(source);
+    const auto to = reinterpret_cast<std::uintptr_t>(destination);
+    return (to - from) % Page < AliasingReach;
+}
+
+// A copy from the end backwards: its loads never follow a store to their page offset when the
+// destination lies a little ahead of the source.
+void CopyBackwards(char* destination, const char* source, std::size_t n)
+{
+    while (n >= 32) {
+        n -= 32;
+        std::memcpy(destination + n, source + n, 32);
+        // Keeps the compiler from turning the loop back into a call of memcpy or memmove.
+        asm volatile("" ::: "memory");
+    }
+    std::memcpy(destination, source, n);
+}
+
+void Append(std::string& out, std::string_view text)
+{
+    const std::size_t start = out.size();
+    if (out.capacity() - start < text.size() || !Aliases(text.data(), out.data() + start)) {
+        out.append(text);
+        return;
+    }
+    out.resize(start + text.size());
+    CopyBackwards(out.data() + start, text.data(), text.size());
+}
+
+} // namespace
+
+// Room for `size` bytes, at a page offset that keeps both the decoding from `input` and the
+// copy to `destination` clear of 4K aliasing.
+char* ChunkDecoder::Scratch(std::size_t size, const void* input, const void* destination)
+{
+    if (size + Page > m_scratchSize) {
+        const std::size_t block = (size + 2 * Page - 1) / Page * Page;
+        m_scratchBlock.reset(static_cast<char*>(std::aligned_alloc(Page, block)));
         if (!m_scratchBlock)
             throw std::bad_alloc();
-        m_scratch = m_scratchBlock.get() + offset;
-        m_scratchSize = block - offset;
+        m_scratchSize = block;
     }
-    return m_scratch;
+    const auto inputOffset = reinterpret_cast<std::uintptr_t>(input) % Page;
+    char* scratch = nullptr;
+    for (std::uintptr_t away : {Page / 2, Page / 4, 3 * Page / 4}) {
+        scratch = m_scratchBlock.get() + (inputOffset + away) % Page;
+        if (!Aliases(scratch, destination))
+            break;
+    }
+    return scratch;
+}
+
+// The decoded text of in[0..n): the input itself where decoding would copy it unchanged.
+std::string_view ChunkDecoder::DecodePiece(const unsigned char* in, std::size_t n,
+                                           const void* destination)
+{
+    const Tables& t = *m_tables;
+    if (t.identity && (!t.anySpecial || !m_kernels.hasSpecial(t, in, n)))
+        return {reinterpret_cast<const char*>(in), n};
+    char* scratch = Scratch(n * t.maxLength + OverrunSlack, in, destination);
+    return {scratch, static_cast<std::size_t>(m_kernels.decode(t, in, n, scratch) - scratch)};
 }
 
 void ChunkDecoder::Feed(std::string_view chunk, std::string& out)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-    if (m_width == 0)
-        FeedUnwrapped(in, chunk.size(), out);
-    else
-        FeedWrapped(in, chunk.size(), out);
-}
-
-void ChunkDecoder::FeedUnwrapped(const unsigned char* in, std::size_t n, std::string& out)
-{
-    const Tables& t = *m_tables;
-    const std::size_t perCode = std::max<std::size_t>(t.maxLength, 1);
-    const std::size_t step = std::max<std::size_t>(UnwrappedStepBytes / perCode, 1);
+    std::size_t n = chunk.size();
+    const std::size_t step =
+        std::max<std::size_t>(StepBytes / std::max<std::size_t>(m_tables->maxLength, 1), 1);
     while (n > 0) {
         const std::size_t take = std::min(n, step);
-        const std::size_t start = out.size();
-        out.resize(start + take * t.maxLength + OverrunSlack);
-        char* end = m_kernels.decode(t, in, take, out.data() + start);
-        out.resize(static_cast<std::size_t>(end - out.data()));
-        in += take;
-        n -= take;
-    }
-}
-
-void ChunkDecoder::FeedWrapped(const unsigned char* in, std::size_t n, std::string& out)
-{
-    const Tables& t = *m_tables;
-    const std::size_t perCode = std::max<std::size_t>(t.maxLength, 1);
-    const std::size_t step = std::max<std::size_t>(WrappedStepBytes / perCode, 1);
-    char* scratch = Scratch(step * perCode + OverrunSlack);
-    while (n > 0) {
-        const std::size_t take = std::min(n, step);
-        const char* text;
-        std::size_t length;
-        if (t.identity && (!t.anySpecial || !m_kernels.hasSpecial(t, in, take))) {
-            // Decoding would copy the text as it is: wrap it straight from the input.
-            text = reinterpret_cast<const char*>(in);
-            length = take;
+        const std::string_view text = DecodePiece(in, take, out.data() + out.size());
+        if (m_width == 0) {
+            Append(out, text);
         } else {
-            text = scratch;
-            length = static_cast<std::size_t>(m_kernels.decode(t, in, take, scratch) - scratch);
+            const std::size_t start = out.size();
+            const std::size_t added = WrappedLength(text.size(), m_width, m_column);
+            out.resize(start + added + OverrunSlack);
+            [[maybe_unused]] char* end =
+                m_kernels.wrap(text.data(), text.size(), m_width, m_column, out.data() + start);
+            assert(end == out.data() + start + added);
+            out.resize(start + added);
         }
-        const std::size_t start = out.size();
-        const std::size_t added = WrappedLength(length, m_width, m_column);
-        out.resize(start + added + OverrunSlack);
-        [[maybe_unused]] char* end =
-            m_kernels.wrap(text, length, m_width, m_column, out.data() + start);
-        assert(end == out.data() + start + added);
-        out.resize(start + added);
         in += take;
         n -= take;
     }
@@ -211,17 +256,8 @@ void DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table,
     const std::size_t total = width == 0 ? decoded : WrappedTotal(decoded, width);
     out.clear();
     ReserveForWriting(out, total + OverrunSlack);
-    if (width == 0) {
-        // One kernel call into the final string; the stream's worst-case room per step could
-        // outgrow the exact reservation.
-        out.resize(decoded + OverrunSlack);
-        [[maybe_unused]] char* end = decoder.kernels().decode(t, in, source.size(), out.data());
-        assert(end == out.data() + decoded);
-        out.resize(decoded);
-    } else {
-        decoder.Feed(source, out);
-        decoder.Finish(out);
-    }
+    decoder.Feed(source, out);
+    decoder.Finish(out);
     assert(out.size() == total);
 }
 

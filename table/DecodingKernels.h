@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,19 +33,34 @@ struct Slot
 static_assert(sizeof(Slot) == 8);
 inline constexpr std::uint8_t LongEntry = 0xFF;
 
+// A set of codes in the form of two vpshufb tables: low[l] has bit h set when code 16h+l (h 0-7)
+// is in the set, high[l] bit h-8 for h 8-15.
+struct CodeSet
+{
+    alignas(16) std::array<std::uint8_t, 16> low{};
+    alignas(16) std::array<std::uint8_t, 16> high{};
+
+    void Add(int code)
+    {
+        const int h = code >> 4;
+        (h < 8 ? low : high)[code & 15] |= static_cast<std::uint8_t>(1u << (h & 7));
+    }
+};
+
 // Everything the kernels need, prepared once per table.
 struct Tables
 {
-    // map[c]: the byte of entry c when it is one byte long. The 16 rows of 16 bytes are the
-    // vpshufb tables of the AVX2 lookup.
+    // map[c]: the byte of entry c when it is one byte long, or its first byte when it is two
+    // bytes long. The 16 rows of 16 bytes are the vpshufb tables of the AVX2 lookup.
     alignas(64) std::array<std::uint8_t, 256> map{};
+    // second[c]: the second byte of entry c when it is two bytes long.
+    alignas(64) std::array<std::uint8_t, 256> second{};
     // lengths8[c]: the length of entry c capped at 255, for the vector length count.
     alignas(64) std::array<std::uint8_t, 256> lengths8{};
-    // Codes whose entry is not one byte long ("special" codes) as a bit set in vpshufb form:
-    // specialLow[l] has bit h set when code 16h+l (h 0-7) is special, specialHigh[l] bit h-8
-    // for h 8-15.
-    alignas(16) std::array<std::uint8_t, 16> specialLow{};
-    alignas(16) std::array<std::uint8_t, 16> specialHigh{};
+    // "Special" codes: those whose entry is not one byte long. "Odd" codes: those whose entry
+    // is neither one nor two bytes long.
+    CodeSet specialSet;
+    CodeSet oddSet;
     std::array<bool, 256> special{};
     std::array<Slot, 256> slots{};
     std::array<std::size_t, 256> lengths{};
@@ -53,8 +69,18 @@ struct Tables
     std::size_t maxLength = 0;
     bool anySpecial = false;    // some entry is empty or longer than one byte
     bool anyLong = false;       // some entry is longer than 7 bytes
-    bool identity = false;      // every one-byte entry c is the byte c
-    bool asciiIdentity = false; // every one-byte entry c below 0x80 is the byte c
+    bool anyDouble = false;     // some entry is two bytes long
+    // Every entry c of one or two bytes starts with the byte c (below 0x80 only, for
+    // asciiIdentity): the vector lookup can leave those codes as they are. (For codes whose
+    // entries are neither, map[c] is c: the vector lookup does not use it.)
+    bool identity = false;
+    bool asciiIdentity = false;
+    // The rows (codes 16h to 16h+15) in which map differs from the identity, and per row the
+    // XOR of each code with its mapped byte. Tables that change a few rows (the keyboard
+    // layout changes 3) look up only those.
+    int changedRowCount = 0;
+    std::array<std::uint8_t, 16> changedRows{};
+    alignas(16) std::uint8_t rowChanges[16][16]{};
 };
 
 Tables PrepareTables(const SubstitutionTable& table);
@@ -109,18 +135,35 @@ private:
     {
         void operator()(char* p) const;
     };
-    void FeedUnwrapped(const unsigned char* in, std::size_t n, std::string& out);
-    void FeedWrapped(const unsigned char* in, std::size_t n, std::string& out);
-    char* Scratch(std::size_t size);
+    std::string_view DecodePiece(const unsigned char* in, std::size_t n,
+                                 const void* destination);
+    char* Scratch(std::size_t size, const void* input, const void* destination);
 
     std::unique_ptr<const Tables> m_tables;
     const KernelSet& m_kernels;
     std::size_t m_width;
     std::size_t m_column = 0;
     std::unique_ptr<char[], FreeBuffer> m_scratchBlock;
-    char* m_scratch = nullptr;
     std::size_t m_scratchSize = 0;
 };
+
+// Entry `code` at out through its slot. The length comes from the loaded word rather than a
+// second load, which measurably shortens the loop.
+template <bool AnyLong>
+inline __attribute__((always_inline)) char* PutSlot(const Tables& t, unsigned char code, char* out)
+{
+    std::uint64_t word;
+    std::memcpy(&word, &t.slots[code], sizeof word);
+    const unsigned length = static_cast<unsigned>(
+        std::endian::native == std::endian::little ? word >> 56 : word & 0xFF);
+    if (AnyLong && length == LongEntry) {
+        const std::string& e = t.entries[code];
+        std::memcpy(out, e.data(), e.size());
+        return out + e.size();
+    }
+    std::memcpy(out, &word, sizeof word);
+    return out + length;
+}
 
 // The entries of in[0..n) through the slots, one code at a time: the general loop, and the
 // tails and special-code blocks of the vector kernels.
@@ -129,17 +172,8 @@ inline __attribute__((always_inline)) char* ExpandSlots(const Tables& t, const u
                                                         std::size_t n, char* out)
 {
 #pragma GCC unroll 8
-    for (std::size_t i = 0; i < n; ++i) {
-        const Slot& slot = t.slots[in[i]];
-        if (AnyLong && slot.length == LongEntry) {
-            const std::string& e = t.entries[in[i]];
-            std::memcpy(out, e.data(), e.size());
-            out += e.size();
-            continue;
-        }
-        std::memcpy(out, &slot, sizeof slot);
-        out += slot.length;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        out = PutSlot<AnyLong>(t, in[i], out);
     return out;
 }
 

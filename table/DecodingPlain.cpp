@@ -9,6 +9,8 @@ namespace {
 
 char* DecodePlain(const Tables& t, const unsigned char* in, std::size_t n, char* out)
 {
+    // Checking groups of codes for special ones, to map the others byte by byte, was slower
+    // on text where a tenth of the codes are special.
     if (t.anySpecial)
         return t.anyLong ? ExpandSlots<true>(t, in, n, out) : ExpandSlots<false>(t, in, n, out);
     if (t.identity) {

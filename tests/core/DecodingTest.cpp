@@ -210,12 +210,21 @@ enum class Shape
     ManyShortEntries,    // entries of 0-7 bytes everywhere
     LongEntries,         // some entries of 8-300 bytes
     AllEmpty,
+    Utf8,                // the UTF-8 form of the Plain preset: codes below 0x80 kept
+    IdentityAndDoubles,  // one-byte entries the code itself, a third of the codes two bytes
+    OnesAndTwos,         // random entries of one or two bytes, a few of none or three
+    LayoutPreset,        // the keyboard layout over the Plain preset: 3 rows of 16 codes change
+    TwoRowsChanged,      // codes 0x40-0x4F and 0xE0-0xEF remapped, a few other codes special
+    FourRowsChanged,     // codes of rows 0x0, 0x7, 0x8 and 0xF remapped
 };
 
 const Shape AllShapes[] = {Shape::OneByteIdentity,       Shape::PlainPreset,
                            Shape::UpperPermutation,      Shape::FullPermutation,
                            Shape::PermutationFewSpecial, Shape::ManyShortEntries,
-                           Shape::LongEntries,           Shape::AllEmpty};
+                           Shape::LongEntries,           Shape::AllEmpty,
+                           Shape::Utf8,                  Shape::IdentityAndDoubles,
+                           Shape::OnesAndTwos,           Shape::LayoutPreset,
+                           Shape::TwoRowsChanged,        Shape::FourRowsChanged};
 
 SubstitutionTable MakeTable(Shape shape, std::mt19937& random)
 {
@@ -251,10 +260,40 @@ SubstitutionTable MakeTable(Shape shape, std::mt19937& random)
         case Shape::AllEmpty:
             table.setEntry(c, "");
             break;
+        case Shape::Utf8:
+        case Shape::LayoutPreset:
+            break;
+        case Shape::TwoRowsChanged:
+        case Shape::FourRowsChanged: {
+            const int row = c >> 4;
+            const bool changes = shape == Shape::TwoRowsChanged
+                                     ? row == 0x4 || row == 0xE
+                                     : row == 0x0 || row == 0x7 || row == 0x8 || row == 0xF;
+            table.setEntry(c, std::string(1, static_cast<char>(changes ? random() % 256 : c)));
+            break;
+        }
+        case Shape::IdentityAndDoubles:
+            table.setEntry(c, random() % 3 == 0 ? static_cast<char>(c) + text(1)
+                                                : std::string(1, static_cast<char>(c)));
+            break;
+        case Shape::OnesAndTwos:
+            table.setEntry(c, text(random() % 20 == 0 ? random() % 4 : 1 + random() % 2));
+            break;
         }
     }
     if (shape == Shape::PlainPreset)
         table = PlainTable();
+    if (shape == Shape::Utf8)
+        table = ConvertToUtf8(PlainTable());
+    if (shape == Shape::LayoutPreset) {
+        table = PlainTable();
+        ApplyLayoutPreset(table, false);
+    }
+    if (shape == Shape::TwoRowsChanged) {
+        table.setEntry(0x21, "");
+        table.setEntry(0xC5, "\xC5" "b"); // two bytes, the first the code itself
+        table.setEntry(0x99, "{153}");
+    }
     if (shape == Shape::PermutationFewSpecial) {
         table.setEntry(random() % 256, "");
         table.setEntry(random() % 256, "{0}");
