@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean test-sanitize
+.PHONY: all deps configure build run test bench clean test-sanitize fuzz-build fuzz fuzz-ci
 
 all: build
 
@@ -32,8 +32,11 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Hostile input and faults (docs/RELIABILITY.md): every test built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build of its own.
+# UndefinedBehaviorSanitizer, and the libFuzzer targets of the core, each in its own build.
 SANITIZE_BUILD_DIR ?= build-asan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_CI_SECONDS ?= 25
 # Also given to the build, which runs the test programs to list their tests.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
@@ -45,6 +48,18 @@ test-sanitize: deps
 		-DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DCMAKE_CXX_COMPILER=clang++ -DQUILLVANE_BUILD_FUZZERS=ON -DQUILLVANE_BUILD_GUI=OFF \
+		-DQUILLVANE_BUILD_TESTS=OFF -DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@bash scripts/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+fuzz-ci: fuzz-build
+	@bash scripts/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_CI_SECONDS)
 
 # Installing like any desktop program: `make install PREFIX=$HOME/.local` (or, as root, into
 # /usr/local), or `make package` for a Debian package in $(BUILD_DIR), installed into /usr.
