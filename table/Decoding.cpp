@@ -118,9 +118,10 @@ void ChunkDecoder::FreeBuffer::operator()(char* p) const
 
 ChunkDecoder::ChunkDecoder(const SubstitutionTable& table, std::size_t width,
                            DecodingKernels kernels)
-    : m_tables(std::make_unique<const Tables>(PrepareTables(table))),
-      m_kernels(Kernels(kernels)), m_width(width)
-{}
+    : m_tables(std::make_unique<const Tables>(PrepareTables(table))), m_kernels(Kernels(kernels)),
+      m_width(width)
+{
+}
 
 namespace {
 
@@ -245,8 +246,8 @@ bool CpuHasAvx2()
 #endif
 }
 
-void DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table,
-                       std::size_t width, std::string& out, DecodingKernels kernels)
+void DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table, std::size_t width,
+                       std::string& out, DecodingKernels kernels)
 {
     ChunkDecoder decoder(table, width, kernels);
     const Tables& t = decoder.tables();
@@ -285,8 +286,8 @@ std::string WrapToWidth(std::string_view text, std::size_t width)
     ReserveForWriting(out, total + OverrunSlack);
     out.resize(total + OverrunSlack);
     std::size_t column = 0;
-    char* end = Kernels(DecodingKernels::Best).wrap(text.data(), text.size(), width, column,
-                                                    out.data());
+    char* end =
+        Kernels(DecodingKernels::Best).wrap(text.data(), text.size(), width, column, out.data());
     if (column > 0)
         std::memcpy(end, "\r\n", 2);
     out.resize(total);

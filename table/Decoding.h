@@ -32,6 +32,5 @@ bool CpuHasAvx2();
 
 // DecodeAndWrap into `out`, replacing what it held. A buffer kept from one call to the next is
 // reused, which spares the page faults of a fresh multi-megabyte string.
-void DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table,
-                       std::size_t width, std::string& out,
-                       DecodingKernels kernels = DecodingKernels::Best);
+void DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table, std::size_t width,
+                       std::string& out, DecodingKernels kernels = DecodingKernels::Best);

@@ -52,8 +52,7 @@ QUILLVANE_AVX2_INLINE __m256i Pick8Rows(const Rows& r, int first, const Selector
                               _mm256_blendv_epi8(pairs[2], pairs[3], s.bit5), s.bit6);
 }
 
-template <bool UpperOnly>
-QUILLVANE_AVX2_INLINE __m256i Lookup(__m256i x, const Rows& r)
+template <bool UpperOnly> QUILLVANE_AVX2_INLINE __m256i Lookup(__m256i x, const Rows& r)
 {
     const Selectors s{_mm256_and_si256(x, _mm256_set1_epi8(0x0F)), _mm256_slli_epi16(x, 3),
                       _mm256_slli_epi16(x, 2), _mm256_slli_epi16(x, 1)};
@@ -123,8 +122,7 @@ QUILLVANE_AVX2_INLINE ChangedRows LoadChangedRows(const Tables& t)
 // x with the changes of the named rows applied. Bytes of row h become 0-15 when XORed with
 // h << 4; adding 0x70 with saturation sets the top bit of all other bytes, for which vpshufb
 // gives 0, so each row changes its own codes only.
-template <int RowCount>
-QUILLVANE_AVX2_INLINE __m256i PatchRows(__m256i x, const ChangedRows& r)
+template <int RowCount> QUILLVANE_AVX2_INLINE __m256i PatchRows(__m256i x, const ChangedRows& r)
 {
     __m256i y = x;
     for (int k = 0; k < RowCount; ++k) {
@@ -317,8 +315,7 @@ QUILLVANE_AVX2 char* DecodeWithMap(const Tables& t, const unsigned char* in, std
                        : DecodeWithSpecials<M, false, false>(t, in, n, out);
 }
 
-QUILLVANE_AVX2 char* DecodeAvx2(const Tables& t, const unsigned char* in, std::size_t n,
-                                char* out)
+QUILLVANE_AVX2 char* DecodeAvx2(const Tables& t, const unsigned char* in, std::size_t n, char* out)
 {
     if (t.identity && !t.anySpecial) {
         std::memcpy(out, in, n);
@@ -356,8 +353,8 @@ QUILLVANE_AVX2 std::size_t DecodedLengthAvx2(const Tables& t, const unsigned cha
             plain += 32;
             continue;
         }
-        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(Lookup<false>(x, rows),
-                                                      _mm256_setzero_si256()));
+        sums =
+            _mm256_add_epi64(sums, _mm256_sad_epu8(Lookup<false>(x, rows), _mm256_setzero_si256()));
     }
     alignas(32) std::uint64_t lanes[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
@@ -376,8 +373,7 @@ QUILLVANE_AVX2 bool HasSpecialAvx2(const Tables& t, const unsigned char* in, std
     for (; i + 128 <= n; i += 128) {
         __m256i any = _mm256_setzero_si256();
         for (int k = 0; k < 4; ++k) {
-            const __m256i x =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32 * k));
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32 * k));
             any = _mm256_or_si256(any, InSet(x, special));
         }
         if (!_mm256_testz_si256(any, any))
@@ -390,8 +386,8 @@ QUILLVANE_AVX2 bool HasSpecialAvx2(const Tables& t, const unsigned char* in, std
     return false;
 }
 
-QUILLVANE_AVX2 char* WrapAvx2(const char* in, std::size_t n, std::size_t width,
-                              std::size_t& column, char* out)
+QUILLVANE_AVX2 char* WrapAvx2(const char* in, std::size_t n, std::size_t width, std::size_t& column,
+                              char* out)
 {
     return WrapAny(in, n, width, column, out);
 }

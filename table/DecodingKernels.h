@@ -67,9 +67,9 @@ struct Tables
     std::array<std::string, 256> entries; // only the entries longer than 7 bytes are kept
 
     std::size_t maxLength = 0;
-    bool anySpecial = false;    // some entry is empty or longer than one byte
-    bool anyLong = false;       // some entry is longer than 7 bytes
-    bool anyDouble = false;     // some entry is two bytes long
+    bool anySpecial = false; // some entry is empty or longer than one byte
+    bool anyLong = false;    // some entry is longer than 7 bytes
+    bool anyDouble = false;  // some entry is two bytes long
     // Every entry c of one or two bytes starts with the byte c (below 0x80 only, for
     // asciiIdentity): the vector lookup can leave those codes as they are. (For codes whose
     // entries are neither, map[c] is c: the vector lookup does not use it.)
@@ -101,8 +101,7 @@ struct KernelSet
     // Appends in[0..n) cut into pieces of `width` (> 0) characters, each followed by CR LF, the
     // open piece already holding `column` (< width) characters; updates column; returns the new
     // end. Writes WrappedLength(n, width, column) bytes plus at most OverrunSlack.
-    char* (*wrap)(const char* in, std::size_t n, std::size_t width, std::size_t& column,
-                  char* out);
+    char* (*wrap)(const char* in, std::size_t n, std::size_t width, std::size_t& column, char* out);
 };
 
 const KernelSet& PlainKernels();
@@ -135,8 +134,7 @@ private:
     {
         void operator()(char* p) const;
     };
-    std::string_view DecodePiece(const unsigned char* in, std::size_t n,
-                                 const void* destination);
+    std::string_view DecodePiece(const unsigned char* in, std::size_t n, const void* destination);
     char* Scratch(std::size_t size, const void* input, const void* destination);
 
     std::unique_ptr<const Tables> m_tables;
@@ -196,9 +194,8 @@ inline __attribute__((always_inline)) char* WrapPieces(const char*& in, std::siz
     return out;
 }
 
-inline __attribute__((always_inline)) char* WrapAny(const char* in, std::size_t n,
-                                                    std::size_t width, std::size_t& column,
-                                                    char* out)
+inline __attribute__((always_inline)) char*
+WrapAny(const char* in, std::size_t n, std::size_t width, std::size_t& column, char* out)
 {
     if (column > 0) {
         const std::size_t take = std::min(n, width - column);

@@ -9,12 +9,14 @@ struct StreamDecoder::State
 
 StreamDecoder::StreamDecoder(const SubstitutionTable& table, std::size_t width)
     : StreamDecoder(table, width, DecodingKernels::Best)
-{}
+{
+}
 
 StreamDecoder::StreamDecoder(const SubstitutionTable& table, std::size_t width,
                              DecodingKernels kernels)
     : m_state(std::make_unique<State>(State{decoding::ChunkDecoder(table, width, kernels)}))
-{}
+{
+}
 
 StreamDecoder::~StreamDecoder() = default;
 StreamDecoder::StreamDecoder(StreamDecoder&&) noexcept = default;

@@ -1,8 +1,8 @@
 #include "table/Decoding.h"
+#include "TestTexts.h"
 #include "table/StreamDecoder.h"
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
-#include "TestTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ void PrintTo(const WrapCase& c, std::ostream* os)
 }
 
 class Wrapping : public ::testing::TestWithParam<WrapCase>
-{};
+{
+};
 
 TEST_P(Wrapping, CutsIntoPiecesEachFollowedByCrLf)
 {
@@ -91,15 +92,14 @@ TEST_P(Wrapping, CutsIntoPiecesEachFollowedByCrLf)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Wrapping,
-    ::testing::Values(
-        WrapCase{"SevenByThree", "abcdefg", 3, "abc\r\ndef\r\ng\r\n"},
-        WrapCase{"SixByThreeHasNoEmptyPiece", "abcdef", 3, "abc\r\ndef\r\n"},
-        WrapCase{"CrLfCountsInsideAPiece", "ab\r\ncdefg", 5, "ab\r\nc\r\ndefg\r\n"},
-        WrapCase{"CrLfSplitBetweenPieces", "abc\r\nd", 4, "abc\r\r\n\nd\r\n"},
-        WrapCase{"EmptyTextAtAnyWidth", "", 7, ""},
-        WrapCase{"WidthZeroKeepsTheText", "ab\r\ncd", 0, "ab\r\ncd"},
-        WrapCase{"WidthOne", "ab", 1, "a\r\nb\r\n"},
-        WrapCase{"WidthAboveLength", "ab", 80, "ab\r\n"}),
+    ::testing::Values(WrapCase{"SevenByThree", "abcdefg", 3, "abc\r\ndef\r\ng\r\n"},
+                      WrapCase{"SixByThreeHasNoEmptyPiece", "abcdef", 3, "abc\r\ndef\r\n"},
+                      WrapCase{"CrLfCountsInsideAPiece", "ab\r\ncdefg", 5, "ab\r\nc\r\ndefg\r\n"},
+                      WrapCase{"CrLfSplitBetweenPieces", "abc\r\nd", 4, "abc\r\r\n\nd\r\n"},
+                      WrapCase{"EmptyTextAtAnyWidth", "", 7, ""},
+                      WrapCase{"WidthZeroKeepsTheText", "ab\r\ncd", 0, "ab\r\ncd"},
+                      WrapCase{"WidthOne", "ab", 1, "a\r\nb\r\n"},
+                      WrapCase{"WidthAboveLength", "ab", 80, "ab\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decoding, WidthAppliesAfterSubstitution)
@@ -119,7 +119,8 @@ TEST(Decoding, FastPathsMatchTheReferenceOnRandomTextsAndTables)
             // Multi-byte and empty entries on some codes; the rest stays one byte.
             for (int k = 0; k < 30; ++k) {
                 const int code = byte(random);
-                table.setEntry(code, std::string(static_cast<std::size_t>(random() % 5), 'A' + k % 26));
+                table.setEntry(code,
+                               std::string(static_cast<std::size_t>(random() % 5), 'A' + k % 26));
             }
         } else {
             for (int c = 1; c < 256; ++c)
@@ -161,7 +162,8 @@ TEST(StreamDecoder, MatchesDecodeAndWrapWhateverTheChunking)
     for (int round = 0; round < 60; ++round) {
         SubstitutionTable table = PlainTable();
         for (int k = 0; k < 40; ++k)
-            table.setEntry(byte(random), std::string(random() % 4, static_cast<char>(byte(random))));
+            table.setEntry(byte(random),
+                           std::string(random() % 4, static_cast<char>(byte(random))));
         std::string source;
         const std::size_t length = random() % 400;
         for (std::size_t i = 0; i < length; ++i)
@@ -202,29 +204,36 @@ TEST(StreamDecoder, FinishClosesTheOpenPieceOnlyAndStartsOver)
 // Table shapes that take different paths through the kernels.
 enum class Shape
 {
-    OneByteIdentity,     // every entry one byte, the code itself, code 0 included
-    PlainPreset,         // identity but entry 0 is "{0}"
-    UpperPermutation,    // codes below 0x80 kept, the others permuted
-    FullPermutation,     // every code mapped to some byte
+    OneByteIdentity,       // every entry one byte, the code itself, code 0 included
+    PlainPreset,           // identity but entry 0 is "{0}"
+    UpperPermutation,      // codes below 0x80 kept, the others permuted
+    FullPermutation,       // every code mapped to some byte
     PermutationFewSpecial, // a permutation with a few empty and multi-byte entries
-    ManyShortEntries,    // entries of 0-7 bytes everywhere
-    LongEntries,         // some entries of 8-300 bytes
+    ManyShortEntries,      // entries of 0-7 bytes everywhere
+    LongEntries,           // some entries of 8-300 bytes
     AllEmpty,
-    Utf8,                // the UTF-8 form of the Plain preset: codes below 0x80 kept
-    IdentityAndDoubles,  // one-byte entries the code itself, a third of the codes two bytes
-    OnesAndTwos,         // random entries of one or two bytes, a few of none or three
-    LayoutPreset,        // the keyboard layout over the Plain preset: 3 rows of 16 codes change
-    TwoRowsChanged,      // codes 0x40-0x4F and 0xE0-0xEF remapped, a few other codes special
-    FourRowsChanged,     // codes of rows 0x0, 0x7, 0x8 and 0xF remapped
+    Utf8,               // the UTF-8 form of the Plain preset: codes below 0x80 kept
+    IdentityAndDoubles, // one-byte entries the code itself, a third of the codes two bytes
+    OnesAndTwos,        // random entries of one or two bytes, a few of none or three
+    LayoutPreset,       // the keyboard layout over the Plain preset: 3 rows of 16 codes change
+    TwoRowsChanged,     // codes 0x40-0x4F and 0xE0-0xEF remapped, a few other codes special
+    FourRowsChanged,    // codes of rows 0x0, 0x7, 0x8 and 0xF remapped
 };
 
-const Shape AllShapes[] = {Shape::OneByteIdentity,       Shape::PlainPreset,
-                           Shape::UpperPermutation,      Shape::FullPermutation,
-                           Shape::PermutationFewSpecial, Shape::ManyShortEntries,
-                           Shape::LongEntries,           Shape::AllEmpty,
-                           Shape::Utf8,                  Shape::IdentityAndDoubles,
-                           Shape::OnesAndTwos,           Shape::LayoutPreset,
-                           Shape::TwoRowsChanged,        Shape::FourRowsChanged};
+const Shape AllShapes[] = {Shape::OneByteIdentity,
+                           Shape::PlainPreset,
+                           Shape::UpperPermutation,
+                           Shape::FullPermutation,
+                           Shape::PermutationFewSpecial,
+                           Shape::ManyShortEntries,
+                           Shape::LongEntries,
+                           Shape::AllEmpty,
+                           Shape::Utf8,
+                           Shape::IdentityAndDoubles,
+                           Shape::OnesAndTwos,
+                           Shape::LayoutPreset,
+                           Shape::TwoRowsChanged,
+                           Shape::FourRowsChanged};
 
 SubstitutionTable MakeTable(Shape shape, std::mt19937& random)
 {
@@ -291,7 +300,8 @@ SubstitutionTable MakeTable(Shape shape, std::mt19937& random)
     }
     if (shape == Shape::TwoRowsChanged) {
         table.setEntry(0x21, "");
-        table.setEntry(0xC5, "\xC5" "b"); // two bytes, the first the code itself
+        table.setEntry(0xC5, "\xC5"
+                             "b"); // two bytes, the first the code itself
         table.setEntry(0x99, "{153}");
     }
     if (shape == Shape::PermutationFewSpecial) {
@@ -315,15 +325,16 @@ std::string MakeText(std::size_t length, const SubstitutionTable& table, std::mt
     for (std::size_t i = 0; i < length; ++i) {
         int c = static_cast<int>(random() % 256);
         if (sprinkle)
-            c = random() % 50 == 0 ? rare[random() % rare.size()] : common[random() % common.size()];
+            c = random() % 50 == 0 ? rare[random() % rare.size()]
+                                   : common[random() % common.size()];
         text += static_cast<char>(c);
     }
     return text;
 }
 
-const std::size_t BoundaryLengths[] = {0,  1,   2,   31,  32,  33,  63,  64,   65,  79,
-                                       80, 81,  95,  96,  97,  127, 128, 129,  255, 256,
-                                       257, 500, 1000, 4095, 4096, 4097};
+const std::size_t BoundaryLengths[] = {0,   1,   2,   31,  32,   33,   63,   64,  65,
+                                       79,  80,  81,  95,  96,   97,   127,  128, 129,
+                                       255, 256, 257, 500, 1000, 4095, 4096, 4097};
 const std::size_t Widths[] = {0, 1, 3, 31, 32, 33, 64, 65, 79, 80, 81, 96, 97, 128, 129, 200};
 
 std::string KernelsName(const ::testing::TestParamInfo<DecodingKernels>& info)
@@ -461,8 +472,8 @@ TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
                     }
                     decoder.Finish(out);
                     ASSERT_EQ(out, ReferenceDecodeAndWrap(source, table, width))
-                        << "shape " << static_cast<int>(shape) << " length " << length
-                        << " chunk " << sizes[0] << " width " << width;
+                        << "shape " << static_cast<int>(shape) << " length " << length << " chunk "
+                        << sizes[0] << " width " << width;
                 }
             }
         }
@@ -496,7 +507,8 @@ TEST(Decoding, WrapToWidthMatchesTheReference)
     for (std::size_t length : BoundaryLengths) {
         const std::string text = MakeText(length, PlainTable(), random);
         for (std::size_t width : Widths)
-            EXPECT_EQ(WrapToWidth(ExactText(text).view(), width), ReferenceDecodeAndWrap(text, OneByteTable(), width))
+            EXPECT_EQ(WrapToWidth(ExactText(text).view(), width),
+                      ReferenceDecodeAndWrap(text, OneByteTable(), width))
                 << "length " << length << " width " << width;
     }
 }
@@ -528,8 +540,8 @@ TEST(Utf8Output, EveryByteBecomesItsCodePageCharacter)
 TEST(Utf8Output, KnownCharacters)
 {
     EXPECT_EQ(ConvertWindows1251ToUtf8("\x7F\r\n"), "\x7F\r\n");
-    EXPECT_EQ(ConvertWindows1251ToUtf8("\xC0\xFF"), "\xD0\x90\xD1\x8F"); // А я
-    EXPECT_EQ(ConvertWindows1251ToUtf8("\xA8\xB8"), "\xD0\x81\xD1\x91"); // Ё ё
+    EXPECT_EQ(ConvertWindows1251ToUtf8("\xC0\xFF"), "\xD0\x90\xD1\x8F");         // А я
+    EXPECT_EQ(ConvertWindows1251ToUtf8("\xA8\xB8"), "\xD0\x81\xD1\x91");         // Ё ё
     EXPECT_EQ(ConvertWindows1251ToUtf8("\x88\xB9"), "\xE2\x82\xAC\xE2\x84\x96"); // € №
     EXPECT_EQ(ConvertWindows1251ToUtf8("\x98"), "\xC2\x98");
     EXPECT_EQ(ConvertWindows1251ToUtf8(""), "");

@@ -1,0 +1,155 @@
+#include "BenchTexts.h"
+
+#include "table/Presets.h"
+#include "table/Utf8Table.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// xorshift64*: fast, and the same sequence on every platform.
+class Random
+{
+public:
+    std::uint64_t Next()
+    {
+        m_state ^= m_state >> 12;
+        m_state ^= m_state << 25;
+        m_state ^= m_state >> 27;
+        return m_state * 0x2545F4914F6CDD1DULL;
+    }
+    unsigned Below(unsigned n) { return static_cast<unsigned>((Next() >> 32) % n); }
+
+private:
+    std::uint64_t m_state = 1251;
+};
+
+// Lowercase Russian letters (Windows-1251 codes) and their frequency in tenths of a per cent.
+constexpr std::array<std::pair<std::uint8_t, int>, 33> LetterFrequencies = {{
+    {0xEE, 1097}, {0xE5, 845}, {0xE0, 801}, {0xE8, 735}, {0xED, 670}, {0xF2, 626}, {0xF1, 547},
+    {0xF0, 473},  {0xE2, 454}, {0xEB, 440}, {0xEA, 349}, {0xEC, 321}, {0xE4, 298}, {0xEF, 281},
+    {0xF3, 262},  {0xFF, 201}, {0xFB, 190}, {0xFC, 174}, {0xE3, 170}, {0xE7, 165}, {0xE1, 159},
+    {0xF7, 144},  {0xE9, 121}, {0xF5, 97},  {0xE6, 94},  {0xF8, 73},  {0xFE, 64},  {0xF6, 48},
+    {0xF9, 36},   {0xFD, 32},  {0xF4, 26},  {0xFA, 4},   {0xB8, 4},
+}};
+
+class LetterPicker
+{
+public:
+    LetterPicker()
+    {
+        for (auto [code, frequency] : LetterFrequencies) {
+            for (int k = 0; k < frequency; ++k)
+                m_pool.push_back(static_cast<char>(code));
+        }
+    }
+    char Pick(Random& random) const { return m_pool[random.Below(m_pool.size())]; }
+
+private:
+    std::vector<char> m_pool;
+};
+
+char Capital(char lower)
+{
+    const auto c = static_cast<std::uint8_t>(lower);
+    return static_cast<char>(c == 0xB8 ? 0xA8 : c - 0x20);
+}
+
+} // namespace
+
+std::string GenerateBenchText(std::size_t bytes)
+{
+    static const LetterPicker letters;
+    Random random;
+    std::string text;
+    text.reserve(bytes + 128);
+    std::size_t lineStart = 0;
+    std::size_t lineLength = 50 + random.Below(31);
+    bool sentenceStart = true;
+    while (text.size() < bytes) {
+        std::string word;
+        const unsigned kind = random.Below(100);
+        const unsigned length = 1 + random.Below(random.Below(3) == 0 ? 3 : 10);
+        if (kind < 4) {
+            for (unsigned i = 0; i < length; ++i)
+                word += static_cast<char>('a' + random.Below(26));
+        } else if (kind < 6) {
+            word = std::to_string(random.Below(2000));
+        } else if (kind < 7) {
+            word = random.Below(2) ? "\x97" : "\xAB\xC4\xE0\xBB"; // a dash, or «Да»
+        } else {
+            for (unsigned i = 0; i < length; ++i)
+                word += letters.Pick(random);
+        }
+        if (sentenceStart && kind >= 7)
+            word[0] = Capital(word[0]);
+        sentenceStart = false;
+        const unsigned mark = random.Below(100);
+        if (mark < 8) {
+            word += '.';
+            sentenceStart = true;
+        } else if (mark < 16) {
+            word += ',';
+        }
+        if (text.size() - lineStart + word.size() > lineLength && text.size() > lineStart) {
+            text.back() = '\r'; // the space after the last word
+            text += '\n';
+            lineStart = text.size();
+            lineLength = 50 + random.Below(31);
+        }
+        text += word;
+        text += ' ';
+    }
+    text.resize(bytes);
+    return text;
+}
+
+std::vector<BenchTable> BenchTables()
+{
+    SubstitutionTable plain;
+    ApplyPreset(plain, PresetType::Plain);
+
+    SubstitutionTable layout = plain;
+    ApplyLayoutPreset(layout, false);
+
+    SubstitutionTable multibyte = plain;
+    ApplyPreset(multibyte, PresetType::ControlsToEmptyExceptTabCrLf);
+    for (int c = 3; c < 256; c += 10)
+        multibyte.setEntry(c, "{" + std::to_string(c) + "}");
+    multibyte.setEntry(0xFA, ""); // hard sign
+    multibyte.setEntry(0xFC, ""); // soft sign
+
+    return {{"plain", plain},
+            {"layout", layout},
+            {"multibyte", multibyte},
+            {"utf8", ConvertToUtf8(plain)}};
+}
+
+const SubstitutionTable& BenchTableNamed(std::string_view name)
+{
+    static const std::vector<BenchTable> tables = BenchTables();
+    for (const BenchTable& t : tables) {
+        if (t.name == name)
+            return t.table;
+    }
+    throw std::invalid_argument("no benchmark table named " + std::string(name));
+}
+
+std::pair<std::string, std::string> TrSets(const SubstitutionTable& table)
+{
+    std::string from, to;
+    char escape[8];
+    for (int c = 0; c < SubstitutionTable::Size; ++c) {
+        const std::string& e = table.entry(c);
+        if (e.size() != 1)
+            throw std::invalid_argument("tr maps bytes to single bytes only");
+        std::snprintf(escape, sizeof escape, "\\%03o", c);
+        from += escape;
+        std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(e[0]));
+        to += escape;
+    }
+    return {from, to};
+}

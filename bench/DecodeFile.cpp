@@ -1,0 +1,104 @@
+// decode-file: streams standard input through StreamDecoder to standard output, the way a
+// command-line decoder would, for timing against tr and iconv on the same file.
+//
+//   decode-file TABLE WIDTH [best|plain|avx2] < in > out   TABLE: plain, layout, multibyte, utf8
+//   decode-file --generate BYTES > file                    the benchmark text
+//   decode-file --tr-sets TABLE                            the two sets of the equivalent tr
+
+#include "BenchTexts.h"
+
+#include "table/StreamDecoder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t ChunkBytes = 128 * 1024;
+
+void WriteAll(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            std::perror("decode-file: write");
+            std::exit(1);
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+int Stream(const SubstitutionTable& table, std::size_t width, DecodingKernels kernels)
+{
+    // Page-aligned: read() into a buffer that starts mid-page runs several times slower.
+    void* block = nullptr;
+    if (posix_memalign(&block, 4096, ChunkBytes) != 0)
+        return 1;
+    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(block), &std::free);
+    StreamDecoder decoder(table, width, kernels);
+    std::string out;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer.get(), ChunkBytes);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            std::perror("decode-file: read");
+            return 1;
+        }
+        if (n == 0)
+            break;
+        out.clear();
+        decoder.Feed({buffer.get(), static_cast<std::size_t>(n)}, out);
+        WriteAll(out.data(), out.size());
+    }
+    out.clear();
+    decoder.Finish(out);
+    WriteAll(out.data(), out.size());
+    return 0;
+}
+
+DecodingKernels KernelsNamed(const char* name)
+{
+    if (std::strcmp(name, "plain") == 0)
+        return DecodingKernels::Plain;
+    if (std::strcmp(name, "avx2") == 0)
+        return DecodingKernels::Avx2;
+    return DecodingKernels::Best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+            const std::string text = GenerateBenchText(std::strtoull(argv[2], nullptr, 10));
+            WriteAll(text.data(), text.size());
+            return 0;
+        }
+        if (argc == 3 && std::strcmp(argv[1], "--tr-sets") == 0) {
+            const auto [from, to] = TrSets(BenchTableNamed(argv[2]));
+            std::printf("%s\n%s\n", from.c_str(), to.c_str());
+            return 0;
+        }
+        if (argc == 3 || argc == 4) {
+            return Stream(BenchTableNamed(argv[1]), std::strtoull(argv[2], nullptr, 10),
+                          argc == 4 ? KernelsNamed(argv[3]) : DecodingKernels::Best);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "decode-file: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: decode-file TABLE WIDTH [best|plain|avx2] < in > out\n"
+                         "       decode-file --generate BYTES > file\n"
+                         "       decode-file --tr-sets TABLE\n");
+    return 2;
+}
