@@ -30,7 +30,8 @@ enum class DecodingKernels
 
 bool CpuHasAvx2();
 
-// DecodeAndWrap into `out`, replacing what it held. A buffer kept from one call to the next is
-// reused, which spares the page faults of a fresh multi-megabyte string.
+// DecodeAndWrap into `out`, replacing what it held (so `source` may not view `out`). A buffer
+// kept from one call to the next is reused, which spares the page faults of a fresh
+// multi-megabyte string.
 void DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table, std::size_t width,
                        std::string& out, DecodingKernels kernels = DecodingKernels::Best);
