@@ -14,6 +14,9 @@ namespace {
 
 const QString ErrorTitle = QStringLiteral("Ошибка");
 const QString CharsetExtension = QStringLiteral(".charset");
+// 256 lines of a few characters make a charset file; one far above this size is refused
+// before it is read, whatever size the file system reports for it.
+constexpr std::size_t MaxCharsetFileBytes = std::size_t{64} << 20;
 
 QString WithCharsetExtension(const QString& chosen)
 {
@@ -84,7 +87,8 @@ void OpenCharsetFile(MainWindow& window)
     const QString path = window.prompts().askOpenCharsetPath();
     if (path.isEmpty())
         return;
-    const FileReadResult file = ReadWholeFile(QFile::encodeName(path).toStdString());
+    const FileReadResult file =
+        ReadWholeFile(QFile::encodeName(path).toStdString(), MaxCharsetFileBytes);
     if (!file.ok()) {
         window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
         return;

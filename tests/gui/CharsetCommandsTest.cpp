@@ -205,6 +205,7 @@ void CharsetCommandsTest::failedSaveIsReported_data()
     QTest::addColumn<QString>("fault");
     QTest::newRow("the folder is a file") << "parent is a file";
     QTest::newRow("the disk takes no more bytes") << "write fails";
+    QTest::newRow("the folder is gone") << "folder gone";
 }
 
 void CharsetCommandsTest::failedSaveIsReported()
@@ -214,7 +215,11 @@ void CharsetCommandsTest::failedSaveIsReported()
     QVERIFY(WriteFileBytes(folder.path("file"), "a file"));
     QVERIFY(WriteFileBytes(folder.path("set.charset"), "old"));
     WindowFixture f;
-    const QString chosen = folder.path(fault == "parent is a file" ? "file/set" : "set");
+    QVERIFY(QDir(folder.path()).mkpath("gone"));
+    QVERIFY(QDir(folder.path("gone")).removeRecursively());
+    const QString chosen = folder.path(fault == "parent is a file" ? "file/set"
+                                       : fault == "folder gone"    ? "gone/set"
+                                                                   : "set");
     if (fault == "write fails") {
         const FileSizeLimit limit(16);
         SaveThroughTheMenu(f, chosen);

@@ -28,6 +28,7 @@ private slots:
     void restartLoadsWhatTheButtonWrote();
     void failedWriteKeepsThePreviousFile_data();
     void failedWriteKeepsThePreviousFile();
+    void vanishedCurrentFolderIsReported();
 };
 
 void ScrollyFileTest::emptyPanesWriteTwoLineEnds()
@@ -116,6 +117,21 @@ void ScrollyFileTest::failedWriteKeepsThePreviousFile()
     // No temporary is left behind.
     QCOMPARE(folder.names(), QStringList{"scrolly.txt"});
     QCOMPARE(f.source().bytes(), "a new text longer than the limit on file sizes");
+}
+
+void ScrollyFileTest::vanishedCurrentFolderIsReported()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath("gone"));
+    QVERIFY(QDir::setCurrent(folder.path("gone")));
+    QVERIFY(QDir(folder.path("gone")).removeRecursively());
+    WindowFixture f;
+    f.source().setBytes("text");
+    ClickScrolly(*f.window);
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QCOMPARE(f.prompts.messages(), QList{FailureMessage});
+    QVERIFY(folder.names().isEmpty());
+    QCOMPARE(f.source().bytes(), "text");
 }
 
 QTEST_MAIN(ScrollyFileTest)

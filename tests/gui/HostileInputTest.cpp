@@ -1,0 +1,284 @@
+#include "MenuCommand.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include "table/Presets.h"
+#include "ui/CellGrid.h"
+#include "ui/SourceFileCommands.h"
+#include "ui/WidgetText.h"
+
+#include <QLineEdit>
+
+// What a row makes at the path before the program reads it.
+enum class Make
+{
+    Nothing,
+    Folder,
+    Bytes,  // a file of the row's bytes
+    Sparse, // a file of the row's size that takes no disk space
+};
+Q_DECLARE_METATYPE(Make)
+
+using CellTexts = QMap<int, QString>;
+using Entries = QMap<int, QByteArray>;
+using Messages = QList<QPair<QString, QString>>;
+
+namespace {
+
+constexpr int OpenCharsetItem = 1;
+// What a line edit holds at most; a longer entry shows cut in its cell.
+constexpr int CellCapacity = 32767;
+
+const QByteArray KeptSource("kept source");
+const QByteArray StaleOutput("stale output");
+
+bool MakeFile(const QString& path, Make make, const QByteArray& bytes, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    switch (make) {
+    case Make::Nothing:
+        return true;
+    case Make::Folder:
+        return QDir().mkpath(path + "/inner");
+    case Make::Bytes:
+        return WriteFileBytes(path, bytes);
+    case Make::Sparse:
+        return file.open(QIODevice::WriteOnly) && file.resize(size); // ftruncate
+    }
+    return false;
+}
+
+QByteArray AllByteValues()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    return all;
+}
+
+// 64 MiB of letters, spaces and Cyrillic without a CR or LF.
+QByteArray OneLongLine()
+{
+    QByteArray line(64 << 20, ' ');
+    for (qsizetype i = 0; i < line.size(); ++i)
+        line[i] = "ab \xC0\xFF\x98\t."[i % 8];
+    return line;
+}
+
+SubstitutionTable PlainTable()
+{
+    SubstitutionTable table;
+    ApplyPreset(table, PresetType::Plain);
+    return table;
+}
+
+// Answers the open dialog with a file it removes before the program gets to it, as another
+// program may between the dialog and the reading.
+class RemovingPrompts final : public Prompts
+{
+public:
+    explicit RemovingPrompts(QString path) : m_path(std::move(path)) {}
+
+    QString askSaveCharsetPath() override { return QString(); }
+    QString askOpenCharsetPath() override
+    {
+        QFile::remove(m_path);
+        return m_path;
+    }
+    QString askSplitLength() override { return QString(); }
+    void showMessage(const QString& title, const QString& text) override
+    {
+        m_messages.append({title, text});
+    }
+    const QList<QPair<QString, QString>>& messages() const { return m_messages; }
+
+private:
+    QString m_path;
+    QList<QPair<QString, QString>> m_messages;
+};
+
+} // namespace
+
+class HostileInputTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sourceFile_data();
+    void sourceFile();
+    void charsetFile_data();
+    void charsetFile();
+    void charsetFileRemovedAfterTheDialog();
+};
+
+void HostileInputTest::sourceFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<CellTexts>("cells");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("output");
+
+    const CellTexts plain;
+    QTest::newRow("missing path") << "missing.txt" << Make::Nothing << QByteArray() << 0LL << plain
+                                  << true << KeptSource << StaleOutput;
+    QTest::newRow("folder") << "folder" << Make::Folder << QByteArray() << 0LL << plain << true
+                            << KeptSource << StaleOutput;
+    QTest::newRow("empty file: the output is refreshed")
+        << "empty.txt" << Make::Bytes << QByteArray() << 0LL << plain << false << KeptSource
+        << KeptSource;
+    const QByteArray all = AllByteValues();
+    const QByteArray allLoaded = "{0}" + all.mid(1);
+    QTest::newRow("all 256 byte values")
+        << "all.bin" << Make::Bytes << all << 0LL << plain << false << allLoaded << allLoaded;
+    QTest::newRow("NUL bytes and lone CRs")
+        << "nul.bin" << Make::Bytes << QByteArray("\0\r\0\rx\r", 6) << 0LL << plain << false
+        << QByteArray("{0}\r{0}\rx\r") << QByteArray("{0}\r{0}\rx\r");
+    const QByteArray line = OneLongLine();
+    QTest::newRow("64 MiB without a line break")
+        << "line.txt" << Make::Bytes << line << 0LL << plain << false << line << line;
+    QTest::newRow("sparse file reported as 3 GiB")
+        << "sparse.bin" << Make::Sparse << QByteArray() << (3LL << 30) << plain << true
+        << KeptSource << StaleOutput;
+    QTest::newRow("sparse file a byte over 256 MiB")
+        << "over.bin" << Make::Sparse << QByteArray() << (256LL << 20) + 1 << plain << true
+        << KeptSource << StaleOutput;
+    // 17,000 bytes whose cell holds 32,767 characters would make a text of 557 MB.
+    QTest::newRow("cells that make the text too long")
+        << "long cells.txt" << Make::Bytes << QByteArray(17000, 'x') << 0LL
+        << CellTexts{{'x', QString(CellCapacity, u'y')}} << true << KeptSource << StaleOutput;
+    QTest::newRow("Cyrillic and spaces in the path")
+        << "папка с пробелами/текст 1.txt" << Make::Bytes << QByteArray("ok\r\n") << 0LL << plain
+        << false << QByteArray("ok\r\n") << QByteArray("ok\r\n");
+    QTest::newRow("missing, Cyrillic and spaces in the path")
+        << "папка с пробелами/нет такого.txt" << Make::Nothing << QByteArray() << 0LL << plain
+        << true << KeptSource << StaleOutput;
+}
+
+void HostileInputTest::sourceFile()
+{
+    QFETCH(QString, name);
+    QFETCH(Make, make);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(CellTexts, cells);
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, output);
+    CurrentTemporaryFolder folder;
+    const QString path = folder.path(name);
+    QVERIFY(MakeFile(path, make, bytes, size));
+    WindowFixture f;
+    for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell)
+        f.window->cells().cell(cell.key())->setText(cell.value());
+    f.source().setBytes(KeptSource.toStdString());
+    f.output().setBytes(StaleOutput.toStdString());
+
+    LoadSourceFile(*f.window, path);
+
+    const Messages message{{"error", "Error reading\n" + path}};
+    QCOMPARE(f.prompts.messages(), refused ? message : Messages());
+    QVERIFY(f.source().bytes() == source.toStdString());
+    QVERIFY(f.output().bytes() == output.toStdString());
+    QVERIFY(f.window->table() == PlainTable());
+    // Laying out a line of megabytes takes the editor seconds; the window never shows it.
+    f.source().setBytes("");
+    f.output().setBytes("");
+}
+
+void HostileInputTest::charsetFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<Entries>("written");
+
+    QTest::newRow("missing path") << "missing.charset" << Make::Nothing << QByteArray() << 0LL
+                                  << true << Entries{};
+    QTest::newRow("folder") << "folder.charset" << Make::Folder << QByteArray() << 0LL << true
+                            << Entries{};
+    QTest::newRow("empty file writes nothing")
+        << "empty.charset" << Make::Bytes << QByteArray() << 0LL << false << Entries{};
+    // A line without an index reads as index 0.
+    QTest::newRow("a blank line empties entry 0")
+        << "blank.charset" << Make::Bytes << QByteArray("\r\n") << 0LL << false << Entries{{0, ""}};
+    // The lines: "" (ended by NUL), bytes 1-9, bytes 11-12, bytes 14-255; none starts with
+    // digits, so each goes to entry 0, and the last one wins from its fifth byte on.
+    QTest::newRow("all 256 byte values") << "all.charset" << Make::Bytes << AllByteValues() << 0LL
+                                         << false << Entries{{0, AllByteValues().mid(18)}};
+    const QByteArray tenMiB(10 << 20, 'q');
+    QTest::newRow("a 10 MiB line")
+        << "long.charset" << Make::Bytes << "065=" + tenMiB + "\r\n066=b\r\n"
+        << 0LL << false << Entries{{65, tenMiB}, {66, "b"}};
+    const QByteArray nulEnded = QByteArray("065=a|066=b|").replace('|', '\0');
+    QTest::newRow("NUL bytes end lines") << "nul.charset" << Make::Bytes << nulEnded << 0LL << false
+                                         << Entries{{65, "a"}, {66, "b"}};
+    QTest::newRow("lone CRs end lines")
+        << "cr.charset" << Make::Bytes << QByteArray("065=a\r066=b\r") << 0LL << false
+        << Entries{{65, "a"}, {66, "b"}};
+    // The index is read from the first three characters only, the text after the fourth:
+    // "%11" is 3, and "11111=w" its text.
+    QTest::newRow("indices -5, 999, $FF, %11111111")
+        << "indices.charset" << Make::Bytes
+        << QByteArray("-5=x\r\n999=y\r\n$FF=z\r\n%11111111=w\r\n") << 0LL << false
+        << Entries{{255, "z"}, {3, "11111=w"}};
+    QTest::newRow("sparse file reported as 3 GiB")
+        << "sparse.charset" << Make::Sparse << QByteArray() << (3LL << 30) << true << Entries{};
+    QTest::newRow("Cyrillic and spaces in the path")
+        << "мой набор/набор 1.charset" << Make::Bytes << QByteArray("065=\xC6\r\n") << 0LL << false
+        << Entries{{65, "\xC6"}};
+}
+
+void HostileInputTest::charsetFile()
+{
+    QFETCH(QString, name);
+    QFETCH(Make, make);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(bool, refused);
+    QFETCH(Entries, written);
+    CurrentTemporaryFolder folder;
+    const QString path = folder.path(name);
+    QVERIFY(MakeFile(path, make, bytes, size));
+    WindowFixture f;
+    f.source().setBytes("AB");
+    f.output().setBytes(StaleOutput.toStdString());
+
+    f.prompts.answer(ScriptedPrompts::Question::OpenCharsetPath, path);
+    QVERIFY(ChooseMenuCommand(*f.window, OpenCharsetItem));
+
+    const Messages message{{"Ошибка", "Ошибка чтения\n" + path}};
+    QCOMPARE(f.prompts.messages(), refused ? message : Messages());
+    SubstitutionTable expected = PlainTable();
+    for (auto e = written.cbegin(); e != written.cend(); ++e)
+        expected.setEntry(e.key(), e.value().toStdString());
+    QVERIFY(f.window->table() == expected);
+    for (int code = 0; code < 256; ++code) {
+        const QString entry = ToWidgetText(expected.entry(code));
+        QCOMPARE(f.window->cells().cell(code)->text(), entry.left(CellCapacity));
+    }
+    QCOMPARE(f.output().bytes(), StaleOutput.toStdString());
+}
+
+void HostileInputTest::charsetFileRemovedAfterTheDialog()
+{
+    CurrentTemporaryFolder folder;
+    const QString path = folder.path("gone.charset");
+    QVERIFY(WriteFileBytes(path, "065=x\r\n"));
+    RemovingPrompts prompts(path);
+    MainWindow window(prompts);
+    QVERIFY(ChooseMenuCommand(window, OpenCharsetItem));
+    const Messages message{{"Ошибка", "Ошибка чтения\n" + path}};
+    QCOMPARE(prompts.messages(), message);
+    QVERIFY(window.table() == PlainTable());
+    QCOMPARE(window.cells().cell(65)->text(), QStringLiteral("A"));
+}
+
+QTEST_MAIN(HostileInputTest)
+#include "HostileInputTest.moc"
