@@ -2,6 +2,7 @@
 
 #include "table/Presets.h"
 #include "ui/BlockCaret.h"
+#include "ui/BusyCursor.h"
 #include "ui/CaretHighlight.h"
 #include "ui/CellGrid.h"
 #include "ui/FileDropFilter.h"
@@ -139,6 +140,7 @@ int MainWindow::controlNumber(const QWidget* widget) const
 
 void MainWindow::refreshOutput()
 {
+    const BusyCursor busy(m_sourcePane->bytes().size());
     RefreshOutput(m_table, *m_sourcePane, *m_outputPane, m_widthSlider->value());
 }
 

@@ -2,6 +2,7 @@
 
 #include "source/FileBytes.h"
 #include "source/SourceText.h"
+#include "ui/BusyCursor.h"
 #include "ui/CellGrid.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
@@ -39,6 +40,8 @@ std::size_t SubstitutedLength(std::string_view bytes, const SubstitutionTable& c
 
 FileError ReplaceSource(MainWindow& window, const QString& path)
 {
+    // The size is only a hint here, for the cursor.
+    const BusyCursor busy(static_cast<std::size_t>(QFileInfo(path).size()));
     const FileReadResult file =
         ReadWholeFile(QFile::encodeName(path).toStdString(), MaxSourceFileBytes);
     if (!file.ok())
@@ -56,6 +59,7 @@ FileError ReplaceSource(MainWindow& window, const QString& path)
 
 void LoadSourceFile(MainWindow& window, const QString& path)
 {
+    // Shown once the busy cursor is gone.
     if (ReplaceSource(window, path) != FileError::None)
         window.prompts().showMessage(QStringLiteral("error"),
                                      QStringLiteral("Error reading\n") + path);
