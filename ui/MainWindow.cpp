@@ -119,6 +119,9 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
 MainWindow::~MainWindow()
 {
     m_caretTimer->stop();
+    // Closing the widgets below moves the focus out of a cell, which must not refresh a window
+    // that is half destroyed.
+    disconnect(m_cells, nullptr, this, nullptr);
 }
 
 int MainWindow::controlNumber(const QWidget* widget) const
