@@ -17,7 +17,9 @@
 //     std::string out;
 //     while (read a chunk) { decoder.Feed(chunk, out); write out; out.clear(); }
 //     decoder.Finish(out); write out;
-// Clearing `out` keeps its buffer, so the loop allocates nothing after the first chunk.
+// Clearing `out` keeps its buffer, so the loop allocates nothing after the first chunk. Read
+// into a page-aligned buffer: read() into one that starts mid-page runs several times slower.
+// Any chunk size works; the decoder steps through large chunks in cache-sized pieces.
 class StreamDecoder
 {
 public:
