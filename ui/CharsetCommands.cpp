@@ -20,8 +20,7 @@ constexpr std::size_t MaxCharsetFileBytes = std::size_t{64} << 20;
 
 QString WithCharsetExtension(const QString& chosen)
 {
-    const bool hasIt = chosen.right(CharsetExtension.size()).toLower() == CharsetExtension;
-    return hasIt ? chosen : chosen + CharsetExtension;
+    return IsCharsetPath(chosen) ? chosen : chosen + CharsetExtension;
 }
 
 QString CellNumbers(const std::vector<int>& codes)
@@ -82,11 +81,20 @@ void SaveCharsetFile(MainWindow& window)
         window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
 }
 
+bool IsCharsetPath(const QString& path)
+{
+    return path.right(CharsetExtension.size()).toLower() == CharsetExtension;
+}
+
 void OpenCharsetFile(MainWindow& window)
 {
     const QString path = window.prompts().askOpenCharsetPath();
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        LoadCharsetFile(window, path);
+}
+
+void LoadCharsetFile(MainWindow& window, const QString& path)
+{
     const FileReadResult file =
         ReadWholeFile(QFile::encodeName(path).toStdString(), MaxCharsetFileBytes);
     if (!file.ok()) {

@@ -1,6 +1,10 @@
 #pragma once
 
 class MainWindow;
+class QString;
+
+// Whether the path names a charset file: it ends in ".charset", in any mix of cases.
+bool IsCharsetPath(const QString& path);
 
 // Asks for a path and writes the table there as a charset file, adding ".charset" to a name
 // that does not end in it. A table with entries the file format cannot hold is not written.
@@ -9,3 +13,6 @@ void SaveCharsetFile(MainWindow& window);
 // Asks for a path and applies the charset file's lines to the table, showing the entries they
 // wrote in their cells. The output keeps its text until the next refresh.
 void OpenCharsetFile(MainWindow& window);
+
+// Applies the charset file at `path` as OpenCharsetFile does, without asking for it.
+void LoadCharsetFile(MainWindow& window, const QString& path);

@@ -15,7 +15,7 @@ QString AskCharsetPath(QWidget* parent, QFileDialog::AcceptMode mode, const QStr
 {
     QFileDialog dialog(parent, title, QDir::currentPath(), CharsetFilter);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    dialog.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ReadOnly, false);

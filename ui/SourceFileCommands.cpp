@@ -4,6 +4,7 @@
 #include "source/SourceText.h"
 #include "ui/BusyCursor.h"
 #include "ui/CellGrid.h"
+#include "ui/CharsetCommands.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/TextPane.h"
@@ -67,7 +68,11 @@ void LoadSourceFile(MainWindow& window, const QString& path)
 
 void LoadStartupFiles(MainWindow& window, const QStringList& arguments)
 {
-    if (!arguments.isEmpty())
+    // A table named on the command line (as the desktop's "open with" passes it) is opened
+    // as a table: loaded as a source text it would only show its own lines.
+    if (!arguments.isEmpty() && IsCharsetPath(arguments.constFirst()))
+        LoadCharsetFile(window, arguments.constFirst());
+    else if (!arguments.isEmpty())
         LoadSourceFile(window, arguments.constFirst());
     const QFileInfo scrolly(QString::fromLatin1(ScrollyFileName));
     if (scrolly.isFile() && scrolly.size() > 0)

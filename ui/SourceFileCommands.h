@@ -10,8 +10,9 @@ class MainWindow;
 void LoadSourceFile(MainWindow& window, const QString& path);
 
 // What the program loads before its event loop runs: the first of its arguments (the ones
-// after the program's name), then scrolly.txt from the current folder when it is a file that
-// is not empty, so that scrolly.txt wins when both are there.
+// after the program's name; a *.charset file is opened as the table, any other file loaded as
+// the source), then scrolly.txt from the current folder when it is a file that is not empty,
+// so that scrolly.txt wins when both are there.
 void LoadStartupFiles(MainWindow& window, const QStringList& arguments);
 
 // Writes scrolly.txt in the current folder: the output text, CR LF, the source text, CR LF.

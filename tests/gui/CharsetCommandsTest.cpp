@@ -4,6 +4,7 @@
 
 #include "table/Presets.h"
 #include "ui/CellGrid.h"
+#include "ui/SourceFileCommands.h"
 #include "ui/WidgetText.h"
 
 #include <QLineEdit>
@@ -96,6 +97,7 @@ private slots:
     void unreadableCharsetIsReported_data();
     void unreadableCharsetIsReported();
     void savedTablesOpenAsThemselves();
+    void charsetNamedAtStartUpOpensAsTheTable();
 };
 
 void CharsetCommandsTest::saveWritesEveryEntryAsALine()
@@ -323,6 +325,23 @@ void CharsetCommandsTest::savedTablesOpenAsThemselves()
     }
     QVERIFY(saving.prompts.messages().isEmpty());
     QVERIFY(opening.prompts.messages().isEmpty());
+}
+
+void CharsetCommandsTest::charsetNamedAtStartUpOpensAsTheTable()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("layout.CHARSET"), "065=\xC0\r\n"));
+    WindowFixture f;
+    LoadStartupFiles(*f.window, {folder.path("layout.CHARSET")});
+    QCOMPARE(f.window->table().entry('A'), "\xC0");
+    QCOMPARE(f.window->cells().cell('A')->text(), QStringLiteral("А"));
+    QVERIFY(f.source().bytes().empty());
+    QVERIFY(f.prompts.messages().isEmpty());
+
+    LoadStartupFiles(*f.window, {folder.path("missing.charset")});
+    QCOMPARE(f.prompts.messages().size(), 1);
+    QCOMPARE(f.prompts.messages().constFirst().second,
+             QStringLiteral("Ошибка чтения\n") + folder.path("missing.charset"));
 }
 
 QTEST_MAIN(CharsetCommandsTest)
