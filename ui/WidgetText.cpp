@@ -1,5 +1,7 @@
 #include "ui/WidgetText.h"
 
+#include "table/Decoding.h"
+#include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
 #include <array>
@@ -7,49 +9,36 @@
 
 namespace {
 
-struct Utf8Sequence
+// The byte of every character of the Basic Multilingual Plane; "?" where the code page has none.
+std::array<char, 0x10000> BuildByteOf()
 {
-    char bytes[3];
-    std::uint8_t length;
-};
-
-struct CodePageTables
-{
-    std::array<Utf8Sequence, 256> utf8{};
-    std::array<char, 0x10000> byteOf{}; // '?' where the code page has no byte
-};
-
-CodePageTables BuildTables()
-{
-    CodePageTables t;
-    t.byteOf.fill('?');
-    for (int b = 1; b < 256; ++b) {
-        const char16_t u = Windows1251ToUnicode(static_cast<std::uint8_t>(b));
-        t.byteOf[u] = static_cast<char>(b);
-        Utf8Sequence& s = t.utf8[b];
-        if (u < 0x80) {
-            s = {{static_cast<char>(u)}, 1};
-        } else if (u < 0x800) {
-            s = {{static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))}, 2};
-        } else {
-            s = {{static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                  static_cast<char>(0x80 | (u & 0x3F))},
-                 3};
-        }
-    }
-    t.utf8[0] = {{'?'}, 1};
-    return t;
+    std::array<char, 0x10000> byteOf;
+    byteOf.fill('?');
+    for (int b = 1; b < 256; ++b)
+        byteOf[Windows1251ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<char>(b);
+    return byteOf;
 }
 
-const CodePageTables& Tables()
+const std::array<char, 0x10000>& ByteOfTable()
 {
-    static const CodePageTables tables = BuildTables();
-    return tables;
+    static const std::array<char, 0x10000> byteOf = BuildByteOf();
+    return byteOf;
+}
+
+// Decoding through this table is the conversion to UTF-8, at the decoder's speed.
+const SubstitutionTable& Utf8Table()
+{
+    static const SubstitutionTable table = [] {
+        SubstitutionTable utf8 = Windows1251Utf8Table();
+        utf8.setEntry(0, "?");
+        return utf8;
+    }();
+    return table;
 }
 
 char ByteOf(char32_t character)
 {
-    return character < 0x10000 ? Tables().byteOf[character] : '?';
+    return character < 0x10000 ? ByteOfTable()[character] : '?';
 }
 
 // Decodes the UTF-8 sequence at `i` and advances past it; a malformed byte counts as one
@@ -94,23 +83,7 @@ std::string FromWidgetText(const QString& text)
 
 std::string ToUtf8(std::string_view cp1251)
 {
-    const auto& table = Tables().utf8;
-    std::size_t length = 0;
-    for (char c : cp1251)
-        length += table[static_cast<std::uint8_t>(c)].length;
-    // Each step stores three bytes and advances by the sequence's length; the slack keeps the
-    // last step inside the buffer.
-    std::string utf8(length + 2, '\0');
-    char* out = utf8.data();
-    for (char c : cp1251) {
-        const Utf8Sequence& s = table[static_cast<std::uint8_t>(c)];
-        out[0] = s.bytes[0];
-        out[1] = s.bytes[1];
-        out[2] = s.bytes[2];
-        out += s.length;
-    }
-    utf8.resize(length);
-    return utf8;
+    return Decode(cp1251, Utf8Table());
 }
 
 std::string FromUtf8(std::string_view utf8)
