@@ -20,3 +20,10 @@ public:
 private:
     bool m_shown;
 };
+
+// Shows the wait cursor until the window has handled the events waiting now, the repaint of a
+// changed text among them. The text panes lay a line out whole before they can show any of
+// it, at about 0.7 s per MiB of line, so a text with a line of this length or more holds up
+// the repaint that follows its setting.
+inline constexpr std::size_t LongLineBytes = std::size_t{256} << 10;
+void ShowBusyUntilRepainted();

@@ -1,10 +1,31 @@
 #include "ui/TextPane.h"
 
+#include "ui/BusyCursor.h"
 #include "ui/WidgetText.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+bool HasLineOfAtLeast(std::string_view text, std::size_t length)
+{
+    std::size_t start = 0;
+    while (text.size() - start >= length) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            return true;
+        if (end - start >= length)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
 
 
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
@@ -36,6 +57,8 @@ void TextPane::setBytes(std::string_view cp1251)
 {
     setUtf8Text(ToUtf8(cp1251));
     m_bytes = std::string(cp1251);
+    if (HasLineOfAtLeast(cp1251, LongLineBytes))
+        ShowBusyUntilRepainted();
     emit textReplaced();
 }
 

@@ -37,6 +37,8 @@ class BusyCursorTest : public QObject
 private slots:
     void longWorkShowsTheWaitCursor_data();
     void longWorkShowsTheWaitCursor();
+    void aLongLineShowsTheWaitCursorUntilRepainted_data();
+    void aLongLineShowsTheWaitCursorUntilRepainted();
 };
 
 void BusyCursorTest::longWorkShowsTheWaitCursor_data()
@@ -81,6 +83,29 @@ void BusyCursorTest::longWorkShowsTheWaitCursor()
     QCOMPARE(OverrideCursorShape(), -1);
     QCOMPARE(f.source().bytes().size(), text.size());
     QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void BusyCursorTest::aLongLineShowsTheWaitCursorUntilRepainted_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("busy");
+    const QByteArray line(static_cast<qsizetype>(LongLineBytes), 'x');
+    QTest::newRow("long line alone") << line << true;
+    QTest::newRow("long line after short ones") << QByteArray("a\r\nb\n") + line << true;
+    QTest::newRow("a byte short, between CRs") << "\r" + line.left(line.size() - 1) + "\r" << false;
+    QTest::newRow("many short lines") << QByteArray(static_cast<qsizetype>(LongLineBytes) * 2, '\n') << false;
+}
+
+void BusyCursorTest::aLongLineShowsTheWaitCursorUntilRepainted()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, busy);
+    WindowFixture f;
+    f.source().setBytes(text.toStdString());
+    QCOMPARE(OverrideCursorShape(), busy ? int(Qt::WaitCursor) : -1);
+    // Emptied before the repaint, so that the test does not wait for the long layout.
+    f.source().setBytes("");
+    QTRY_COMPARE(OverrideCursorShape(), -1);
 }
 
 QTEST_MAIN(BusyCursorTest)
