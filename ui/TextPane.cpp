@@ -30,6 +30,11 @@ bool HasLineOfAtLeast(std::string_view text, std::size_t length)
 
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 {
+    // A document without style bytes: the panes show plain text, and the editor would
+    // otherwise keep one byte of style beside every byte of text.
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     setUtf8(true);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     for (int margin = 0; margin < 5; ++margin)
