@@ -1,33 +1,25 @@
 #include "source/AtomicFileWriter.h"
 #include "source/FileBytes.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class AtomicFileWriting : public ::testing::Test
+class AtomicFileWriting : public TemporaryFolder
 {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("quillvane-atomic-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-        std::ofstream(target(), std::ios::binary) << "old";
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string target() const { return (m_dir / "out.txt").string(); }
-    long filesInFolder() const
-    {
-        return std::distance(fs::directory_iterator(m_dir), fs::directory_iterator());
+        TemporaryFolder::SetUp();
+        write("out.txt", "old");
     }
 
-    fs::path m_dir;
+    std::string target() const { return path("out.txt"); }
 };
 
 TEST_F(AtomicFileWriting, PartsWrittenInTurnReplaceTheTargetOnCommit)

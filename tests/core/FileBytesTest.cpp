@@ -1,33 +1,15 @@
 #include "source/FileBytes.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileBytes : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("quillvane-filebytes-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-
-    fs::path m_dir;
-};
+using FileBytes = TemporaryFolder;
 
 TEST_F(FileBytes, ReadsEveryByteRaw)
 {
@@ -67,7 +49,7 @@ TEST_F(FileBytes, AtomicWriteReplacesTheFileAndLeavesNoTemporary)
     write("out.txt", "old");
     ASSERT_EQ(WriteFileAtomically(path("out.txt"), "new\r\n"), FileError::None);
     EXPECT_EQ(ReadWholeFile(path("out.txt")).bytes, "new\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(filesInFolder(), 1);
 }
 
 TEST_F(FileBytes, FailedWriteReportsAndKeepsNothingBehind)
@@ -80,7 +62,7 @@ TEST_F(FileBytes, FailedWriteReportsAndKeepsNothingBehind)
     fs::create_directory(path("dir.txt/inner"));
     EXPECT_EQ(WriteFileAtomically(path("dir.txt"), "y"), FileError::WriteFailed);
     EXPECT_TRUE(fs::is_directory(path("dir.txt")));
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+    EXPECT_EQ(filesInFolder(), 2);
 }
 
 TEST_F(FileBytes, LimitRefusesOnlyWhatIsLargerThanIt)
