@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include <limits>
+
 namespace {
 
 constexpr int CellSize = 20;
@@ -20,6 +22,9 @@ CellGrid::CellGrid(QWidget* parent) : QObject(parent)
 {
     for (int code = 0; code < SubstitutionTable::Size; ++code) {
         auto* cell = new QLineEdit(parent);
+        // A line edit keeps 32,767 characters by default; an entry may be longer, and a cell
+        // that cut it would shorten the entry at the next edit and every file loaded through it.
+        cell->setMaxLength(std::numeric_limits<int>::max());
         cell->setGeometry(GridLeft + CellPitch * (code % Columns), GridTop + CellPitch * (code / Columns),
                           CellSize, CellSize);
         const std::string own = OneCharText(static_cast<std::uint8_t>(code));

@@ -26,8 +26,8 @@ using Messages = QList<QPair<QString, QString>>;
 namespace {
 
 constexpr int OpenCharsetItem = 1;
-// What a line edit holds at most; a longer entry shows cut in its cell.
-constexpr int CellCapacity = 32767;
+// A long cell text: with it, 17,000 bytes of a file would make a text of 557 MB.
+constexpr int LongCellText = 32767;
 
 const QByteArray KeptSource("kept source");
 const QByteArray StaleOutput("stale output");
@@ -150,7 +150,7 @@ void HostileInputTest::sourceFile_data()
     // 17,000 bytes whose cell holds 32,767 characters would make a text of 557 MB.
     QTest::newRow("cells that make the text too long")
         << "long cells.txt" << Make::Bytes << QByteArray(17000, 'x') << 0LL
-        << CellTexts{{'x', QString(CellCapacity, u'y')}} << true << KeptSource << StaleOutput;
+        << CellTexts{{'x', QString(LongCellText, u'y')}} << true << KeptSource << StaleOutput;
     QTest::newRow("Cyrillic and spaces in the path")
         << "папка с пробелами/текст 1.txt" << Make::Bytes << QByteArray("ok\r\n") << 0LL << plain
         << false << QByteArray("ok\r\n") << QByteArray("ok\r\n");
@@ -261,7 +261,7 @@ void HostileInputTest::charsetFile()
     QVERIFY(f.window->table() == expected);
     for (int code = 0; code < 256; ++code) {
         const QString entry = ToWidgetText(expected.entry(code));
-        QCOMPARE(f.window->cells().cell(code)->text(), entry.left(CellCapacity));
+        QCOMPARE(f.window->cells().cell(code)->text(), entry);
     }
     QCOMPARE(f.output().bytes(), StaleOutput.toStdString());
 }
