@@ -6,10 +6,10 @@
 void RefreshOutput(const SubstitutionTable& table, const TextPane& source, TextPane& output,
                    int width)
 {
-    const std::string result = DecodeAndWrap(source.bytes(), table, static_cast<std::size_t>(width));
+    std::string result = DecodeAndWrap(source.bytes(), table, static_cast<std::size_t>(width));
     const int line = output.firstVisibleLine();
     // Every cell event refreshes; when nothing changed the pane is left alone, which keeps
     // those refreshes instant on big texts.
-    if (output.replaceBytes(result))
+    if (output.replaceBytes(std::move(result)))
         output.scrollLines(line);
 }

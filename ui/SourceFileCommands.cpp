@@ -43,15 +43,17 @@ FileError ReplaceSource(MainWindow& window, const QString& path)
 {
     // The size is only a hint here, for the cursor.
     const BusyCursor busy(static_cast<std::size_t>(QFileInfo(path).size()));
-    const FileReadResult file =
-        ReadWholeFile(QFile::encodeName(path).toStdString(), MaxSourceFileBytes);
+    FileReadResult file = ReadWholeFile(QFile::encodeName(path).toStdString(), MaxSourceFileBytes);
     if (!file.ok())
         return file.error;
     const SubstitutionTable cellTexts = window.cells().texts();
     if (SubstitutedLength(file.bytes, cellTexts) > MaxSourceTextBytes)
         return FileError::TooLarge;
-    if (!file.bytes.empty())
-        window.sourcePane()->setBytes(SubstituteFileBytes(file.bytes, cellTexts));
+    if (!file.bytes.empty()) {
+        std::string text = SubstituteFileBytes(file.bytes, cellTexts);
+        file.bytes = std::string(); // gone before the pane makes the text's UTF-8
+        window.sourcePane()->setBytes(std::move(text));
+    }
     window.refreshOutput();
     return FileError::None;
 }

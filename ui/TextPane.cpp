@@ -58,20 +58,21 @@ const std::string& TextPane::bytes() const
     return *m_bytes;
 }
 
-void TextPane::setBytes(std::string_view cp1251)
+void TextPane::setBytes(std::string cp1251)
 {
+    m_bytes.reset(); // the old text's bytes go before the new text's UTF-8 is made
     setUtf8Text(ToUtf8(cp1251));
-    m_bytes = std::string(cp1251);
     if (HasLineOfAtLeast(cp1251, LongLineBytes))
         ShowBusyUntilRepainted();
+    m_bytes = std::move(cp1251);
     emit textReplaced();
 }
 
-bool TextPane::replaceBytes(std::string_view cp1251)
+bool TextPane::replaceBytes(std::string cp1251)
 {
     if (bytes() == cp1251)
         return false;
-    setBytes(cp1251);
+    setBytes(std::move(cp1251));
     return true;
 }
 

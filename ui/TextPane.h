@@ -18,9 +18,9 @@ public:
     explicit TextPane(QWidget* parent);
 
     const std::string& bytes() const;
-    void setBytes(std::string_view cp1251);
+    void setBytes(std::string cp1251);
     // Sets the text unless the pane already holds exactly that text; returns whether it did.
-    bool replaceBytes(std::string_view cp1251);
+    bool replaceBytes(std::string cp1251);
 
     // 0-based index of the topmost display line; a wrapped line counts as the lines it takes.
     int firstVisibleLine() const;
