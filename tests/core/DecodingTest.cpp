@@ -1,5 +1,6 @@
 #include "table/Decoding.h"
 #include "TestTexts.h"
+#include "WrapCases.h"
 #include "table/StreamDecoder.h"
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
@@ -66,19 +67,6 @@ TEST(Decoding, ZeroMarkerDecodesThroughItsThreeEntries)
     EXPECT_EQ(Decode("{0}", table), "<zero>");
 }
 
-struct WrapCase
-{
-    const char* name;
-    std::string decoded;
-    std::size_t width;
-    std::string expected;
-};
-
-void PrintTo(const WrapCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class Wrapping : public ::testing::TestWithParam<WrapCase>
 {
 };
@@ -92,14 +80,7 @@ TEST_P(Wrapping, CutsIntoPiecesEachFollowedByCrLf)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Wrapping,
-    ::testing::Values(WrapCase{"SevenByThree", "abcdefg", 3, "abc\r\ndef\r\ng\r\n"},
-                      WrapCase{"SixByThreeHasNoEmptyPiece", "abcdef", 3, "abc\r\ndef\r\n"},
-                      WrapCase{"CrLfCountsInsideAPiece", "ab\r\ncdefg", 5, "ab\r\nc\r\ndefg\r\n"},
-                      WrapCase{"CrLfSplitBetweenPieces", "abc\r\nd", 4, "abc\r\r\n\nd\r\n"},
-                      WrapCase{"EmptyTextAtAnyWidth", "", 7, ""},
-                      WrapCase{"WidthZeroKeepsTheText", "ab\r\ncd", 0, "ab\r\ncd"},
-                      WrapCase{"WidthOne", "ab", 1, "a\r\nb\r\n"},
-                      WrapCase{"WidthAboveLength", "ab", 80, "ab\r\n"}),
+    ::testing::ValuesIn(WrapCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decoding, WidthAppliesAfterSubstitution)
