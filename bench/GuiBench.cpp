@@ -68,6 +68,8 @@ struct Window
 void BM_RefreshOutput(benchmark::State& state)
 {
     Window w(static_cast<std::size_t>(state.range(0)) << 20);
+    // Scrolled down, the refresh must wrap the lines above the top to find the same line again.
+    w.window.outputPane()->scrollLines(static_cast<int>(state.range(1)));
     bool flip = false;
     for (auto _ : state) {
         // A different entry each time, so that the output really changes.
@@ -78,7 +80,12 @@ void BM_RefreshOutput(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) << 20);
 }
-BENCHMARK(BM_RefreshOutput)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOutput)
+    ->ArgNames({"MiB", "top"})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({1, 1000})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareSetText(benchmark::State& state)
 {

@@ -7,9 +7,7 @@ void RefreshOutput(const SubstitutionTable& table, const TextPane& source, TextP
                    int width)
 {
     std::string result = DecodeAndWrap(source.bytes(), table, static_cast<std::size_t>(width));
-    const int line = output.firstVisibleLine();
     // Every cell event refreshes; when nothing changed the pane is left alone, which keeps
     // those refreshes instant on big texts.
-    if (output.replaceBytes(std::move(result)))
-        output.scrollLines(line);
+    output.replaceBytes(std::move(result), true);
 }

@@ -28,8 +28,7 @@ void RunCapitaliseCommand(MainWindow& window, Capitalisation rule)
     if (text.empty())
         return;
     TextPane& output = *window.outputPane();
-    const int line = output.firstVisibleLine();
     output.setBytes(rule == Capitalisation::AfterPeriod ? CapitaliseAfterPeriod(text)
-                                                        : CapitaliseAfterSpace(text));
-    output.scrollLines(line);
+                                                        : CapitaliseAfterSpace(text),
+                    true);
 }

@@ -58,21 +58,21 @@ const std::string& TextPane::bytes() const
     return *m_bytes;
 }
 
-void TextPane::setBytes(std::string cp1251)
+void TextPane::setBytes(std::string cp1251, bool keepTop)
 {
     m_bytes.reset(); // the old text's bytes go before the new text's UTF-8 is made
-    setUtf8Text(ToUtf8(cp1251));
+    setUtf8Text(ToUtf8(cp1251), keepTop);
     if (HasLineOfAtLeast(cp1251, LongLineBytes))
         ShowBusyUntilRepainted();
     m_bytes = std::move(cp1251);
     emit textReplaced();
 }
 
-bool TextPane::replaceBytes(std::string cp1251)
+bool TextPane::replaceBytes(std::string cp1251, bool keepTop)
 {
     if (bytes() == cp1251)
         return false;
-    setBytes(std::move(cp1251));
+    setBytes(std::move(cp1251), keepTop);
     return true;
 }
 
@@ -131,11 +131,14 @@ void TextPane::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-void TextPane::setUtf8Text(const std::string& utf8)
+void TextPane::setUtf8Text(const std::string& utf8, bool keepTop)
 {
+    // The top is kept as a text line: the display lines of the new text are not known until
+    // the editor has wrapped it, which it does lazily, keeping the text line at the top.
+    const long topTextLine = keepTop ? SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstVisibleLine())) : 0;
     // Wrapping is switched off while the text goes in, so that the editor wraps it lazily
-    // instead of laying out all of it at once. Change notices are off too: they would hand
-    // the whole text to listeners as a QString, a copy twice its size.
+    // instead of laying out all of it at once (about 0.5 s per MiB). Change notices are off
+    // too: they would hand the whole text to listeners as a QString, twice its size.
     const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -145,7 +148,8 @@ void TextPane::setUtf8Text(const std::string& utf8)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0L);
+    // Unwrapped, every text line is one display line.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, topTextLine);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
 }

@@ -18,9 +18,12 @@ public:
     explicit TextPane(QWidget* parent);
 
     const std::string& bytes() const;
-    void setBytes(std::string cp1251);
+    // Sets the text. With `keepTop`, the text line that was at the top stays there (as far as
+    // the new text reaches); where no line wraps, that is the same display line. Otherwise the
+    // pane shows the text's start.
+    void setBytes(std::string cp1251, bool keepTop = false);
     // Sets the text unless the pane already holds exactly that text; returns whether it did.
-    bool replaceBytes(std::string cp1251);
+    bool replaceBytes(std::string cp1251, bool keepTop = false);
 
     // 0-based index of the topmost display line; a wrapped line counts as the lines it takes.
     int firstVisibleLine() const;
@@ -39,7 +42,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void setUtf8Text(const std::string& utf8);
+    void setUtf8Text(const std::string& utf8, bool keepTop);
 
     // The text as Windows-1251 bytes, kept from the last time it was set or read until the
     // next change, so that refreshing a big text does not convert it back every time.

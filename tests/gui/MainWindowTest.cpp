@@ -21,6 +21,7 @@ private slots:
     void sliderSetsTitleTooltipAndWrappedOutput();
     void refreshKeepsTheFirstVisibleLine();
     void refreshOfAShorterTextEndsAtTheBottom();
+    void refreshKeepsTheTopTextLineOfWrappedLines();
     void paneKeepsEveryByteAndLineEnd_data();
     void paneKeepsEveryByteAndLineEnd();
     void enterTypesCrLf();
@@ -140,6 +141,34 @@ void MainWindowTest::refreshOfAShorterTextEndsAtTheBottom()
     f.window->refreshOutput();
     // 50 lines and the empty line after the last CR LF: the last line stands at the top.
     QCOMPARE(f.output().firstVisibleLine(), 50);
+}
+
+void MainWindowTest::refreshKeepsTheTopTextLineOfWrappedLines()
+{
+    WindowFixture f;
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += std::string(150, static_cast<char>('a' + i % 26)) + " word\r\n";
+    f.source().setBytes(text);
+    f.window->refreshOutput();
+    const auto topTextLine = [&f] {
+        return f.output().SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                        static_cast<unsigned long>(f.output().firstVisibleLine()));
+    };
+    // The editor wraps in idle time; wait until it has wrapped the lines above the last one.
+    QTRY_VERIFY(f.output().SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 299UL) > 299);
+    f.output().scrollLines(120); // each text line takes more than one display line
+    const int line = f.output().firstVisibleLine();
+    const long textLine = topTextLine();
+    QVERIFY(line >= 120);
+    QVERIFY(textLine < 120);
+
+    f.window->table().setEntry('w', "W");
+    f.window->refreshOutput();
+    QCOMPARE(topTextLine(), textLine);
+    // Once the editor has wrapped the new text, the same display line is at the top again.
+    QTRY_COMPARE(f.output().firstVisibleLine(), line);
+    QCOMPARE(topTextLine(), textLine);
 }
 
 void MainWindowTest::paneKeepsEveryByteAndLineEnd_data()
