@@ -25,8 +25,8 @@ CellGrid::CellGrid(QWidget* parent) : QObject(parent)
         // A line edit keeps 32,767 characters by default; an entry may be longer, and a cell
         // that cut it would shorten the entry at the next edit and every file loaded through it.
         cell->setMaxLength(std::numeric_limits<int>::max());
-        cell->setGeometry(GridLeft + CellPitch * (code % Columns), GridTop + CellPitch * (code / Columns),
-                          CellSize, CellSize);
+        cell->setGeometry(GridLeft + CellPitch * (code % Columns),
+                          GridTop + CellPitch * (code / Columns), CellSize, CellSize);
         const std::string own = OneCharText(static_cast<std::uint8_t>(code));
         cell->setText(QStringLiteral("+") + ToWidgetText(own));
         cell->setToolTip(QString::number(code) + QLatin1Char(':') + ToWidgetText(own));
@@ -45,7 +45,8 @@ int CellGrid::codeOf(const QWidget* widget) const
     return -1;
 }
 
-void CellGrid::showEntries(const SubstitutionTable& table, std::bitset<SubstitutionTable::Size> which)
+void CellGrid::showEntries(const SubstitutionTable& table,
+                           std::bitset<SubstitutionTable::Size> which)
 {
     for (int code = 0; code < SubstitutionTable::Size; ++code) {
         if (which[code]) {

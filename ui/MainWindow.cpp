@@ -15,8 +15,8 @@
 #include "ui/TextPane.h"
 #include "ui/WidgetText.h"
 
-#include <QFont>
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -52,9 +52,9 @@ TextPane* CreatePane(QWidget* parent, int x, const QFont& font)
 
 MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromLatin1(StartTitle));
     // The menu bar takes its height out of this area; the window keeps its outer size.
     setFixedSize(AreaWidth, AreaHeight);
@@ -107,8 +107,9 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     // Created once every control exists, so that it watches all of them. The file is loaded
     // after the drop has ended: a message about it must not hold up the program it came from.
     auto* drops = new FileDropFilter(*this);
-    connect(drops, &FileDropFilter::fileDropped, this,
-            [this](const QString& path) { LoadSourceFile(*this, path); }, Qt::QueuedConnection);
+    connect(
+        drops, &FileDropFilter::fileDropped, this,
+        [this](const QString& path) { LoadSourceFile(*this, path); }, Qt::QueuedConnection);
 
     // No control has the focus until the user gives it one; the first Tab reaches the source
     // pane. The window itself takes no Tab focus, so it stays out of the Tab order.

@@ -16,9 +16,7 @@ bool HasLineOfAtLeast(std::string_view text, std::size_t length)
     std::size_t start = 0;
     while (text.size() - start >= length) {
         const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            return true;
-        if (end - start >= length)
+        if (end == std::string_view::npos || end - start >= length)
             return true;
         start = end + 1;
     }
@@ -27,12 +25,12 @@ bool HasLineOfAtLeast(std::string_view text, std::size_t length)
 
 } // namespace
 
-
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 {
     // A document without style bytes: the panes show plain text, and the editor would
     // otherwise keep one byte of style beside every byte of text.
-    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
+    const long document =
+        SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     setUtf8(true);
@@ -51,7 +49,8 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 const std::string& TextPane::bytes() const
 {
     if (!m_bytes) {
-        const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        const auto* text =
+            static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
         const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
         m_bytes = FromUtf8(std::string_view(text, length));
     }
@@ -95,7 +94,8 @@ std::optional<unsigned char> TextPane::characterAtSelectionStart() const
     char sequence[4];
     const long count = std::min(4L, length - start);
     for (long i = 0; i < count; ++i)
-        sequence[i] = static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(start + i)));
+        sequence[i] =
+            static_cast<char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(start + i)));
     return static_cast<unsigned char>(FromUtf8CharacterAt(std::string_view(sequence, count), 0));
 }
 
@@ -104,9 +104,10 @@ bool TextPane::event(QEvent* event)
     // Tab and Shift+Tab move the focus like in every other field; they never type a tab.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool backwards =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
             QWidget::focusNextPrevChild(!backwards);
             return true;
         }
@@ -119,13 +120,17 @@ void TextPane::contextMenuEvent(QContextMenuEvent* event)
     // QScintilla ships no Russian translation, so the pane's menu is built here.
     QMenu menu(this);
     const bool hasSelection = hasSelectedText();
-    menu.addAction(QStringLiteral("Отменить"), this, &QsciScintilla::undo)->setEnabled(isUndoAvailable());
-    menu.addAction(QStringLiteral("Повторить"), this, &QsciScintilla::redo)->setEnabled(isRedoAvailable());
+    menu.addAction(QStringLiteral("Отменить"), this, &QsciScintilla::undo)
+        ->setEnabled(isUndoAvailable());
+    menu.addAction(QStringLiteral("Повторить"), this, &QsciScintilla::redo)
+        ->setEnabled(isRedoAvailable());
     menu.addSeparator();
     menu.addAction(QStringLiteral("Вырезать"), this, &QsciScintilla::cut)->setEnabled(hasSelection);
-    menu.addAction(QStringLiteral("Копировать"), this, &QsciScintilla::copy)->setEnabled(hasSelection);
+    menu.addAction(QStringLiteral("Копировать"), this, &QsciScintilla::copy)
+        ->setEnabled(hasSelection);
     menu.addAction(QStringLiteral("Вставить"), this, &QsciScintilla::paste);
-    menu.addAction(QStringLiteral("Удалить"), this, &QsciScintilla::removeSelectedText)->setEnabled(hasSelection);
+    menu.addAction(QStringLiteral("Удалить"), this, &QsciScintilla::removeSelectedText)
+        ->setEnabled(hasSelection);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Выделить всё"), this, [this] { selectAll(); });
     menu.exec(event->globalPos());
@@ -135,7 +140,9 @@ void TextPane::setUtf8Text(const std::string& utf8, bool keepTop)
 {
     // The top is kept as a text line: the display lines of the new text are not known until
     // the editor has wrapped it, which it does lazily, keeping the text line at the top.
-    const long topTextLine = keepTop ? SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstVisibleLine())) : 0;
+    const long topTextLine = keepTop ? SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                                                     static_cast<unsigned long>(firstVisibleLine()))
+                                     : 0;
     // Wrapping is switched off while the text goes in, so that the editor wraps it lazily
     // instead of laying out all of it at once (about 0.5 s per MiB). Change notices are off
     // too: they would hand the whole text to listeners as a QString, twice its size.

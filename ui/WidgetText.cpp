@@ -46,7 +46,11 @@ char ByteOf(char32_t character)
 char32_t NextCharacter(std::string_view utf8, std::size_t& i)
 {
     const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
     if (length <= 1 || i + length > utf8.size()) {
         ++i;
         return length == 1 ? lead : 0xFFFD;
