@@ -1,5 +1,6 @@
 #include "cli/ChunkedReading.h"
 
+#include "cli/ErrorMessage.h"
 #include "source/FileDescriptor.h"
 
 #include <cerrno>
@@ -8,7 +9,7 @@
 
 namespace {
 
-MaybeFailure ReadAll(int fd, const std::string& name, std::span<char> buffer,
+Result<void> ReadAll(int fd, const std::string& name, std::span<char> buffer,
                      const ChunkConsumer& consume)
 {
     for (;;) {
@@ -16,18 +17,19 @@ MaybeFailure ReadAll(int fd, const std::string& name, std::span<char> buffer,
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return CannotRead(name, errno);
+            return Error{ErrorKind::ReadFailed, errno, name};
         }
         if (n == 0)
-            return std::nullopt;
-        if (MaybeFailure failure = consume({buffer.data(), static_cast<std::size_t>(n)}))
-            return failure;
+            return {};
+        if (Result<void> consumed = consume({buffer.data(), static_cast<std::size_t>(n)});
+            !consumed.ok())
+            return consumed;
     }
 }
 
 } // namespace
 
-MaybeFailure ReadInChunks(const std::optional<std::string>& path, std::span<char> buffer,
+Result<void> ReadInChunks(const std::optional<std::string>& path, std::span<char> buffer,
                           const ChunkConsumer& consume)
 {
     const std::string name = QuotedName(path, "standard input");
@@ -36,7 +38,7 @@ MaybeFailure ReadInChunks(const std::optional<std::string>& path, std::span<char
 
     const FileDescriptor fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        return CannotRead(name, errno);
+        return Error{ErrorKind::CannotOpen, errno, name};
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return ReadAll(fd.get(), name, buffer, consume);
 }

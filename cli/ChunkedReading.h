@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Failure.h"
+#include "source/Result.h"
 
 #include <functional>
 #include <optional>
@@ -9,10 +9,10 @@
 #include <string_view>
 
 // Takes each chunk as it is read; a failure stops the reading and is passed on.
-using ChunkConsumer = std::function<MaybeFailure(std::string_view chunk)>;
+using ChunkConsumer = std::function<Result<void>(std::string_view chunk)>;
 
 // Reads the file (standard input for no path) from its start to its end through `buffer`,
 // handing each chunk to `consume`. A chunk holds at most buffer.size() bytes and may hold
 // fewer, as a pipe delivers them.
-MaybeFailure ReadInChunks(const std::optional<std::string>& path, std::span<char> buffer,
+Result<void> ReadInChunks(const std::optional<std::string>& path, std::span<char> buffer,
                           const ChunkConsumer& consume);

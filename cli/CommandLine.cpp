@@ -79,8 +79,12 @@ std::string Quoted(std::string_view text)
     return "'" + std::string(text) + "'";
 }
 
-// Applies one option; returns a usage error's message, or an empty one.
-std::string ApplyOption(Option option, std::string_view value, CommandLine& line)
+Error UsageError(std::string message)
+{
+    return Error{ErrorKind::InvalidArgument, 0, std::move(message)};
+}
+
+Result<void> ApplyOption(Option option, std::string_view value, CommandLine& line)
 {
     switch (option) {
     case Option::Charset:
@@ -93,14 +97,15 @@ std::string ApplyOption(Option option, std::string_view value, CommandLine& line
         if (const auto width = ReadCount(value, 0, CommandLine::MaxWidth))
             line.width = *width;
         else
-            return "width must be a whole number from 0 to 80, not " + Quoted(value);
+            return UsageError("width must be a whole number from 0 to 80, not " + Quoted(value));
         break;
     case Option::BufferSize:
         if (const auto size = ReadCount(value, 1, CommandLine::MaxBufferSize))
             line.bufferSize = *size;
         else
-            return "buffer size must be a whole number from 1 to " +
-                   std::to_string(CommandLine::MaxBufferSize) + ", not " + Quoted(value);
+            return UsageError("buffer size must be a whole number from 1 to " +
+                              std::to_string(CommandLine::MaxBufferSize) + ", not " +
+                              Quoted(value));
         break;
     case Option::Utf8:
         line.utf8 = true;
@@ -120,10 +125,9 @@ std::string ApplyOption(Option option, std::string_view value, CommandLine& line
 
 } // namespace
 
-CommandLineResult ParseCommandLine(std::span<const char* const> arguments)
+Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
 {
-    CommandLineResult result;
-    CommandLine& line = result.commandLine;
+    CommandLine line;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -138,25 +142,22 @@ CommandLineResult ParseCommandLine(std::span<const char* const> arguments)
             continue;
         }
         const OptionMatch match = MatchOption(argument);
-        if (!match.name) {
-            result.error = "unknown option " + Quoted(argument);
-            return result;
-        }
+        if (!match.name)
+            return UsageError("unknown option " + Quoted(argument));
         std::string_view value;
         if (match.gluedValue) {
             value = *match.gluedValue;
         } else if (match.name->takesValue) {
-            if (i + 1 == arguments.size()) {
-                result.error = "option " + Quoted(argument) + " needs a value";
-                return result;
-            }
+            if (i + 1 == arguments.size())
+                return UsageError("option " + Quoted(argument) + " needs a value");
             value = arguments[++i];
         }
-        result.error = ApplyOption(match.name->option, value, line);
-        if (!result.ok() || line.action == Action::Help || line.action == Action::Version)
-            return result;
+        if (Result<void> applied = ApplyOption(match.name->option, value, line); !applied.ok())
+            return applied.error();
+        if (line.action == Action::Help || line.action == Action::Version)
+            return line;
     }
     if (line.inputs.empty())
         line.inputs.emplace_back(std::nullopt);
-    return result;
+    return line;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source/Result.h"
+
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -28,15 +30,8 @@ struct CommandLine
     std::vector<std::optional<std::string>> inputs; // none: standard input; never empty
 };
 
-struct CommandLineResult
-{
-    CommandLine commandLine;
-    std::string error; // a usage error's message; empty when the arguments are fine
-
-    bool ok() const { return error.empty(); }
-};
-
 // The arguments after the program name. Options and files may come in any order; "--" ends the
 // options, "-" stands for standard input, and a later option overrides an earlier one of the same
-// kind. --help and --version win over everything after them.
-CommandLineResult ParseCommandLine(std::span<const char* const> arguments);
+// kind. --help and --version win over everything after them. A usage error is an
+// InvalidArgument whose subject is the message.
+Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments);

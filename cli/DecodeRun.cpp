@@ -11,39 +11,39 @@
 
 namespace {
 
-MaybeFailure WriteDecoded(const CommandLine& line, const SubstitutionTable& table,
+Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& table,
                           std::span<char> buffer, Output& output)
 {
     DecodePipeline decoder(table, line.width, line.utf8);
     std::string out;
     for (const std::optional<std::string>& input : line.inputs) {
-        MaybeFailure failure = ReadInChunks(input, buffer, [&](std::string_view chunk) {
+        Result<void> result = ReadInChunks(input, buffer, [&](std::string_view chunk) {
             out.clear();
             decoder.Feed(chunk, out);
             return output.Write(out);
         });
-        if (failure)
-            return failure;
+        if (!result.ok())
+            return result;
         // Each input ends its own last piece, so the width count starts afresh with the next.
         out.clear();
         decoder.Finish(out);
-        if ((failure = output.Write(out)))
-            return failure;
+        if (result = output.Write(out); !result.ok())
+            return result;
     }
-    return std::nullopt;
+    return {};
 }
 
-MaybeFailure WriteStats(const CommandLine& line, const SubstitutionTable& table,
+Result<void> WriteStats(const CommandLine& line, const SubstitutionTable& table,
                         std::span<char> buffer, Output& output)
 {
     ByteCounter counter;
     for (const std::optional<std::string>& input : line.inputs) {
-        MaybeFailure failure = ReadInChunks(input, buffer, [&](std::string_view chunk) {
+        Result<void> result = ReadInChunks(input, buffer, [&](std::string_view chunk) {
             counter.Add(chunk);
-            return MaybeFailure();
+            return Result<void>();
         });
-        if (failure)
-            return failure;
+        if (!result.ok())
+            return result;
     }
     const SubstitutionTable escaped = EscapeEntries(table);
     return output.Write(
@@ -52,18 +52,18 @@ MaybeFailure WriteStats(const CommandLine& line, const SubstitutionTable& table,
 
 } // namespace
 
-MaybeFailure RunDecoder(const CommandLine& line)
+Result<void> RunDecoder(const CommandLine& line)
 {
-    const TableResult table = LoadTable(line.charsetPath);
-    if (table.failure)
-        return table.failure;
+    const Result<SubstitutionTable> table = LoadTable(line.charsetPath);
+    if (!table.ok())
+        return table.error();
     Output output;
-    if (MaybeFailure failure = output.Open(line.outputPath))
-        return failure;
+    if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
+        return opened;
 
     const PageBuffer buffer(line.bufferSize);
-    const MaybeFailure failure = line.action == CommandLine::Action::Stats
-                                     ? WriteStats(line, table.table, buffer.span(), output)
-                                     : WriteDecoded(line, table.table, buffer.span(), output);
-    return failure ? failure : output.Commit();
+    const Result<void> result = line.action == CommandLine::Action::Stats
+                                    ? WriteStats(line, table.value(), buffer.span(), output)
+                                    : WriteDecoded(line, table.value(), buffer.span(), output);
+    return result.ok() ? output.Commit() : result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/CommandLine.h"
-#include "cli/Failure.h"
+#include "source/Result.h"
 
 // Carries out a Decode or Stats command line: reads the table and the inputs, and writes the
 // decoded text or the byte statistics to the output.
-MaybeFailure RunDecoder(const CommandLine& line);
+Result<void> RunDecoder(const CommandLine& line);

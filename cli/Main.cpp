@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/DecodeRun.h"
+#include "cli/ErrorMessage.h"
 #include "cli/HelpText.h"
 
 #include <cstdio>
@@ -15,20 +16,20 @@ void ReportError(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    const CommandLineResult parsed = ParseCommandLine({argv + 1, argv + argc});
+    const Result<CommandLine> parsed = ParseCommandLine({argv + 1, argv + argc});
     if (!parsed.ok()) {
-        ReportError(parsed.error + " (see --help)");
+        ReportError(ErrorMessage(parsed.error()) + " (see --help)");
         return 2;
     }
-    const CommandLine& line = parsed.commandLine;
+    const CommandLine& line = parsed.value();
     if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version) {
         const std::string text =
             line.action == CommandLine::Action::Help ? HelpText() : VersionText();
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
-    if (const MaybeFailure failure = RunDecoder(line)) {
-        ReportError(failure->message);
+    if (const Result<void> run = RunDecoder(line); !run.ok()) {
+        ReportError(ErrorMessage(run.error()));
         return 1;
     }
     return 0;

@@ -1,34 +1,36 @@
 #include "cli/Output.h"
 
+#include "cli/ErrorMessage.h"
+
 #include <cerrno>
 #include <unistd.h>
 
-MaybeFailure Output::Open(const std::optional<std::string>& path)
+Result<void> Output::Open(const std::optional<std::string>& path)
 {
-    m_name = QuotedName(path, "standard output");
+    m_path = path;
     if (!path)
-        return std::nullopt;
+        return {};
     m_file.emplace();
-    if (m_file->Open(*path) != FileError::None)
-        return CannotWrite(m_name, m_file->systemError());
-    return std::nullopt;
+    return Named(m_file->Open(*path));
 }
 
-MaybeFailure Output::Write(std::string_view bytes)
+Result<void> Output::Write(std::string_view bytes)
 {
-    if (!m_file) {
-        if (!WriteAll(STDOUT_FILENO, bytes))
-            return CannotWrite(m_name, errno);
-        return std::nullopt;
-    }
-    if (m_file->Write(bytes) != FileError::None)
-        return CannotWrite(m_name, m_file->systemError());
-    return std::nullopt;
+    if (m_file)
+        return Named(m_file->Write(bytes));
+    if (!WriteAll(STDOUT_FILENO, bytes))
+        return Named(Error{ErrorKind::WriteFailed, errno});
+    return {};
 }
 
-MaybeFailure Output::Commit()
+Result<void> Output::Commit()
 {
-    if (m_file && m_file->Commit() != FileError::None)
-        return CannotWrite(m_name, m_file->systemError());
-    return std::nullopt;
+    return m_file ? Named(m_file->Commit()) : Result<void>();
+}
+
+Result<void> Output::Named(Result<void> result) const
+{
+    if (result.ok())
+        return result;
+    return ::Named(result.error(), m_path, "standard output");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/Failure.h"
 #include "source/AtomicFileWriter.h"
+#include "source/Result.h"
 
 #include <optional>
 #include <string>
@@ -9,15 +9,18 @@
 
 // Where the run's result goes: standard output, or a file that is replaced only by Commit(), so
 // a run that fails part way leaves the previous file (or none) rather than part of a result.
+// Failures name the output as messages do.
 class Output
 {
 public:
     // No path: standard output.
-    MaybeFailure Open(const std::optional<std::string>& path);
-    MaybeFailure Write(std::string_view bytes);
-    MaybeFailure Commit();
+    Result<void> Open(const std::optional<std::string>& path);
+    Result<void> Write(std::string_view bytes);
+    Result<void> Commit();
 
 private:
-    std::string m_name; // for messages
+    Result<void> Named(Result<void> result) const;
+
+    std::optional<std::string> m_path;
     std::optional<AtomicFileWriter> m_file;
 };

@@ -1,24 +1,23 @@
 #include "cli/TableLoading.h"
 
-#include "cli/ChunkedReading.h"
-#include "cli/PageBuffer.h"
+#include "cli/ErrorMessage.h"
+#include "source/FileBytes.h"
 #include "table/CharsetFile.h"
 #include "table/Presets.h"
 
-TableResult LoadTable(const std::optional<std::string>& charsetPath)
-{
-    TableResult result;
-    ApplyPreset(result.table, PresetType::Plain);
-    if (!charsetPath)
-        return result;
+#include <limits>
 
-    std::string bytes;
-    const PageBuffer buffer(64 * 1024);
-    result.failure = ReadInChunks(charsetPath, buffer.span(), [&](std::string_view chunk) {
-        bytes += chunk;
-        return MaybeFailure();
-    });
-    if (!result.failure)
-        ReadCharset(bytes, result.table);
-    return result;
+Result<SubstitutionTable> LoadTable(const std::optional<std::string>& charsetPath)
+{
+    SubstitutionTable table;
+    ApplyPreset(table, PresetType::Plain);
+    if (!charsetPath)
+        return table;
+
+    const Result<std::string> file =
+        ReadWholeFile(*charsetPath, std::numeric_limits<std::size_t>::max(), AcceptedFiles::Any);
+    if (!file.ok())
+        return Named(file.error(), charsetPath, "standard input");
+    ReadCharset(file.value(), table);
+    return table;
 }

@@ -31,40 +31,39 @@ AtomicFileWriter::~AtomicFileWriter()
     }
 }
 
-FileError AtomicFileWriter::Open(const std::string& path)
+Result<void> AtomicFileWriter::Open(const std::string& path)
 {
     m_target = path;
     std::string temporary = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
     m_fd = FileDescriptor(::mkstemp(temporary.data()));
-    if (m_fd.get() < 0) {
-        m_systemError = errno;
-        return FileError::CannotCreate;
-    }
+    if (m_fd.get() < 0)
+        return Fail(ErrorKind::CannotCreate);
     m_temporary = std::move(temporary);
 
     // mkstemp makes the file private; give it the mode a newly created file would have.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(m_fd.get(), 0666 & ~mask);
-    return FileError::None;
+    return {};
 }
 
-FileError AtomicFileWriter::Write(std::string_view bytes)
+Result<void> AtomicFileWriter::Write(std::string_view bytes)
 {
-    return WriteAll(m_fd.get(), bytes) ? FileError::None : Fail(FileError::WriteFailed);
+    if (!WriteAll(m_fd.get(), bytes))
+        return Fail(ErrorKind::WriteFailed);
+    return {};
 }
 
-FileError AtomicFileWriter::Commit()
+Result<void> AtomicFileWriter::Commit()
 {
     if (::fsync(m_fd.get()) != 0 || ::close(m_fd.release()) != 0 ||
         ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        return Fail(FileError::WriteFailed);
+        return Fail(ErrorKind::WriteFailed);
     m_temporary.clear();
-    return FileError::None;
+    return {};
 }
 
-FileError AtomicFileWriter::Fail(FileError error)
+Error AtomicFileWriter::Fail(ErrorKind kind) const
 {
-    m_systemError = errno;
-    return error;
+    return Error{kind, errno, m_target};
 }

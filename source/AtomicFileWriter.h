@@ -1,7 +1,7 @@
 #pragma once
 
 #include "source/FileDescriptor.h"
-#include "source/FileError.h"
+#include "source/Result.h"
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@
 // A file written in parts that replaces its target only once it is complete: the bytes go to a
 // temporary file in the target's folder, which Commit() renames over the target. A writer that
 // is destroyed before a successful Commit() removes the temporary, so the target keeps what it
-// held before.
+// held before. Failures name the target as their subject.
 class AtomicFileWriter
 {
 public:
@@ -18,18 +18,14 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    FileError Open(const std::string& path); // CannotCreate
-    FileError Write(std::string_view bytes); // WriteFailed
-    FileError Commit();                      // WriteFailed
-
-    // The errno of the last failure, to say why in a message.
-    int systemError() const { return m_systemError; }
+    Result<void> Open(const std::string& path); // CannotCreate
+    Result<void> Write(std::string_view bytes); // WriteFailed
+    Result<void> Commit();                      // WriteFailed
 
 private:
-    FileError Fail(FileError error);
+    Error Fail(ErrorKind kind) const;
 
     std::string m_target;
     std::string m_temporary;
     FileDescriptor m_fd;
-    int m_systemError = 0;
 };

@@ -12,65 +12,73 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileReadResult ReadWholeFile(const std::string& path, std::size_t limit)
+namespace {
+
+// Reads to the end of the file; `reported` is the size the file system gives for it.
+Result<std::string> ReadToEnd(int fd, std::uintmax_t reported, std::size_t limit,
+                              const std::string& path)
 {
-    FileReadResult result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = FileError::CannotOpen;
-        return result;
-    }
-
-    const auto reported = static_cast<std::uintmax_t>(info.st_size > 0 ? info.st_size : 0);
-    if (reported > limit) {
-        result.error = FileError::TooLarge;
-        return result;
-    }
-
+    const auto tooLarge = [&path] { return Error{ErrorKind::TooLarge, EFBIG, path}; };
+    if (reported > limit)
+        return tooLarge();
+    std::string bytes;
     try {
         // One spare byte tells the end from a full buffer.
-        result.bytes.resize(static_cast<std::size_t>(reported) + 1);
+        bytes.resize(static_cast<std::size_t>(reported) + 1);
         std::size_t used = 0;
         for (;;) {
-            if (used == result.bytes.size()) {
-                if (used > limit) {
-                    result.bytes = std::string();
-                    result.error = FileError::TooLarge;
-                    return result;
-                }
+            if (used == bytes.size()) {
+                if (used > limit)
+                    return tooLarge();
                 // Grows to at most one byte past the limit: reading that byte is what tells.
-                result.bytes.resize(used + std::min(used, limit - used + 1));
+                bytes.resize(used + std::min(used, limit - used + 1));
             }
-            const ssize_t n = ::read(fd.get(), result.bytes.data() + used,
-                                     result.bytes.size() - used);
+            const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                result.bytes.clear();
-                result.error = FileError::ReadFailed;
-                return result;
+                return Error{ErrorKind::ReadFailed, errno, path};
             }
             if (n == 0)
                 break;
             used += static_cast<std::size_t>(n);
         }
-        result.bytes.resize(used);
+        bytes.resize(used);
     } catch (const std::bad_alloc&) {
-        result.bytes = std::string();
-        result.error = FileError::TooLarge;
+        return Error{ErrorKind::TooLarge, ENOMEM, path};
     } catch (const std::length_error&) {
-        result.bytes = std::string();
-        result.error = FileError::TooLarge;
+        return Error{ErrorKind::TooLarge, ENOMEM, path};
     }
-    return result;
+    return bytes;
 }
 
-FileError WriteFileAtomically(const std::string& path, std::string_view bytes)
+} // namespace
+
+Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit,
+                                  AcceptedFiles accepted)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return Error{ErrorKind::CannotOpen, errno, path};
+    struct stat info
+    {
+    };
+    if (::fstat(fd.get(), &info) != 0)
+        return Error{ErrorKind::CannotOpen, errno, path};
+    const bool regular = S_ISREG(info.st_mode);
+    if (!regular && accepted == AcceptedFiles::RegularOnly)
+        return Error{ErrorKind::NotRegularFile, S_ISDIR(info.st_mode) ? EISDIR : 0, path};
+    // Pipes and devices report no size worth having.
+    const auto reported =
+        static_cast<std::uintmax_t>(regular && info.st_size > 0 ? info.st_size : 0);
+    return ReadToEnd(fd.get(), reported, limit, path);
+}
+
+Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     AtomicFileWriter writer;
-    FileError error = writer.Open(path);
-    if (error == FileError::None)
-        error = writer.Write(bytes);
-    return error == FileError::None ? writer.Commit() : error;
+    Result<void> result = writer.Open(path);
+    if (result.ok())
+        result = writer.Write(bytes);
+    return result.ok() ? writer.Commit() : result;
 }

@@ -1,26 +1,27 @@
 #pragma once
 
-#include "source/FileError.h"
+#include "source/Result.h"
 
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
 
-struct FileReadResult
+// Which files a reading takes: the window reads regular files only, while the command line
+// also reads what a pipe or a device delivers.
+enum class AcceptedFiles
 {
-    std::string bytes;
-    FileError error = FileError::None;
-
-    bool ok() const { return error == FileError::None; }
+    RegularOnly,
+    Any,
 };
 
 // Reads the file whole, as raw bytes, up to its end; the size the file system reports is only
 // a hint, since a file can grow or shrink between asking and reading. A file of more than
 // `limit` bytes is TooLarge, found without reading or allocating past the limit.
-FileReadResult ReadWholeFile(const std::string& path,
-                             std::size_t limit = std::numeric_limits<std::size_t>::max());
+Result<std::string> ReadWholeFile(const std::string& path,
+                                  std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                                  AcceptedFiles accepted = AcceptedFiles::RegularOnly);
 
 // Replaces the file with the bytes, or leaves the previous file whole: the bytes go to a
 // temporary file in the same folder, which is renamed over the target once it is complete.
-FileError WriteFileAtomically(const std::string& path, std::string_view bytes);
+Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes);

@@ -76,8 +76,8 @@ void SaveCharsetFile(MainWindow& window)
         window.prompts().showMessage(ErrorTitle, UnstorableMessage(window.table(), unstorable));
         return;
     }
-    if (WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(window.table())) !=
-        FileError::None)
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(window.table()))
+             .ok())
         window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
 }
 
@@ -95,11 +95,11 @@ void OpenCharsetFile(MainWindow& window)
 
 void LoadCharsetFile(MainWindow& window, const QString& path)
 {
-    const FileReadResult file =
+    const Result<std::string> file =
         ReadWholeFile(QFile::encodeName(path).toStdString(), MaxCharsetFileBytes);
     if (!file.ok()) {
         window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
         return;
     }
-    window.cells().showEntries(window.table(), ReadCharset(file.bytes, window.table()));
+    window.cells().showEntries(window.table(), ReadCharset(file.value(), window.table()));
 }

@@ -39,23 +39,25 @@ std::size_t SubstitutedLength(std::string_view bytes, const SubstitutionTable& c
     return length;
 }
 
-FileError ReplaceSource(MainWindow& window, const QString& path)
+Result<void> ReplaceSource(MainWindow& window, const QString& path)
 {
     // The size is only a hint here, for the cursor.
     const BusyCursor busy(static_cast<std::size_t>(QFileInfo(path).size()));
-    FileReadResult file = ReadWholeFile(QFile::encodeName(path).toStdString(), MaxSourceFileBytes);
+    const std::string pathBytes = QFile::encodeName(path).toStdString();
+    Result<std::string> file = ReadWholeFile(pathBytes, MaxSourceFileBytes);
     if (!file.ok())
-        return file.error;
+        return file.error();
+    std::string bytes = std::move(file).value();
     const SubstitutionTable cellTexts = window.cells().texts();
-    if (SubstitutedLength(file.bytes, cellTexts) > MaxSourceTextBytes)
-        return FileError::TooLarge;
-    if (!file.bytes.empty()) {
-        std::string text = SubstituteFileBytes(file.bytes, cellTexts);
-        file.bytes = std::string(); // gone before the pane makes the text's UTF-8
+    if (SubstitutedLength(bytes, cellTexts) > MaxSourceTextBytes)
+        return Error{ErrorKind::TooLarge, 0, pathBytes};
+    if (!bytes.empty()) {
+        std::string text = SubstituteFileBytes(bytes, cellTexts);
+        bytes = std::string(); // gone before the pane makes the text's UTF-8
         window.sourcePane()->setBytes(std::move(text));
     }
     window.refreshOutput();
-    return FileError::None;
+    return {};
 }
 
 } // namespace
@@ -63,7 +65,7 @@ FileError ReplaceSource(MainWindow& window, const QString& path)
 void LoadSourceFile(MainWindow& window, const QString& path)
 {
     // Shown once the busy cursor is gone.
-    if (ReplaceSource(window, path) != FileError::None)
+    if (!ReplaceSource(window, path).ok())
         window.prompts().showMessage(QStringLiteral("error"),
                                      QStringLiteral("Error reading\n") + path);
 }
@@ -85,7 +87,7 @@ void SaveScrollyFile(MainWindow& window)
 {
     const std::string text =
         ScrollyText(window.outputPane()->bytes(), window.sourcePane()->bytes());
-    if (WriteFileAtomically(ScrollyFileName, text) != FileError::None)
+    if (!WriteFileAtomically(ScrollyFileName, text).ok())
         window.prompts().showMessage(QStringLiteral("Ошибка"),
                                      QStringLiteral("Не удалось сохранить scrolly.txt"));
 }

@@ -1,6 +1,6 @@
 #include "source/AtomicFileWriter.h"
-#include "source/FileBytes.h"
 #include "TemporaryFolder.h"
+#include "source/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@ protected:
 TEST_F(AtomicFileWriting, PartsWrittenInTurnReplaceTheTargetOnCommit)
 {
     AtomicFileWriter writer;
-    ASSERT_EQ(writer.Open(target()), FileError::None);
-    ASSERT_EQ(writer.Write("new "), FileError::None);
-    ASSERT_EQ(writer.Write("text"), FileError::None);
-    EXPECT_EQ(ReadWholeFile(target()).bytes, "old"); // untouched until the commit
+    ASSERT_TRUE(writer.Open(target()).ok());
+    ASSERT_TRUE(writer.Write("new ").ok());
+    ASSERT_TRUE(writer.Write("text").ok());
+    EXPECT_EQ(ReadWholeFile(target()).value(), "old"); // untouched until the commit
     EXPECT_EQ(filesInFolder(), 2);
-    ASSERT_EQ(writer.Commit(), FileError::None);
-    EXPECT_EQ(ReadWholeFile(target()).bytes, "new text");
+    ASSERT_TRUE(writer.Commit().ok());
+    EXPECT_EQ(ReadWholeFile(target()).value(), "new text");
     EXPECT_EQ(filesInFolder(), 1);
 }
 
@@ -39,18 +39,22 @@ TEST_F(AtomicFileWriting, AWriterGoneWithoutCommitKeepsTheTargetAndRemovesTheTem
 {
     {
         AtomicFileWriter writer;
-        ASSERT_EQ(writer.Open(target()), FileError::None);
-        ASSERT_EQ(writer.Write("partial"), FileError::None);
+        ASSERT_TRUE(writer.Open(target()).ok());
+        ASSERT_TRUE(writer.Write("partial").ok());
     }
-    EXPECT_EQ(ReadWholeFile(target()).bytes, "old");
+    EXPECT_EQ(ReadWholeFile(target()).value(), "old");
     EXPECT_EQ(filesInFolder(), 1);
 }
 
 TEST_F(AtomicFileWriting, AFolderThatCannotBeWrittenReportsWhy)
 {
     AtomicFileWriter writer;
-    EXPECT_EQ(writer.Open((m_dir / "missing" / "out.txt").string()), FileError::CannotCreate);
-    EXPECT_EQ(writer.systemError(), ENOENT);
+    const std::string inMissingFolder = (m_dir / "missing" / "out.txt").string();
+    const Result<void> opened = writer.Open(inMissingFolder);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().kind, ErrorKind::CannotCreate);
+    EXPECT_EQ(opened.error().systemError, ENOENT);
+    EXPECT_EQ(opened.error().subject, inMissingFolder);
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#include "cli/ErrorMessage.h"
+
+std::string QuotedName(const std::optional<std::string>& path, const char* standardName)
+{
+    return path ? "'" + *path + "'" : standardName;
+}
+
+Error Named(Error error, const std::optional<std::string>& path, const char* standardName)
+{
+    error.subject = QuotedName(path, standardName);
+    return error;
+}
+
+std::string ErrorMessage(const Error& error)
+{
+    switch (error.kind) {
+    case ErrorKind::InvalidArgument:
+        return error.subject;
+    case ErrorKind::CannotCreate:
+    case ErrorKind::WriteFailed:
+        return "cannot write " + error.subject + ": " + DescribeReason(error);
+    case ErrorKind::CannotOpen:
+    case ErrorKind::NotRegularFile:
+    case ErrorKind::TooLarge:
+    case ErrorKind::ReadFailed:
+        break;
+    }
+    return "cannot read " + error.subject + ": " + DescribeReason(error);
+}
