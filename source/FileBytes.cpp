@@ -60,9 +60,7 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit,
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return Error{ErrorKind::CannotOpen, errno, path};
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(fd.get(), &info) != 0)
         return Error{ErrorKind::CannotOpen, errno, path};
     const bool regular = S_ISREG(info.st_mode);

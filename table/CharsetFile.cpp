@@ -47,8 +47,7 @@ std::vector<int> FindUnstorableEntries(const SubstitutionTable& table)
     return unstorable;
 }
 
-std::bitset<SubstitutionTable::Size> ReadCharset(std::string_view bytes,
-                                                 SubstitutionTable& table)
+std::bitset<SubstitutionTable::Size> ReadCharset(std::string_view bytes, SubstitutionTable& table)
 {
     std::bitset<SubstitutionTable::Size> written;
     std::size_t pos = 0;
@@ -59,7 +58,8 @@ std::bitset<SubstitutionTable::Size> ReadCharset(std::string_view bytes,
         const std::string_view line = bytes.substr(pos, end - pos);
         pos = end;
         if (pos < bytes.size()) {
-            const bool crlf = bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n';
+            const bool crlf =
+                bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n';
             pos += crlf ? 2 : 1;
         }
 

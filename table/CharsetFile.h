@@ -20,5 +20,4 @@ std::vector<int> FindUnstorableEntries(const SubstitutionTable& table);
 // Applies the lines of a charset file to the table and returns which entries they wrote.
 // Lines end at CR LF, LF, CR or NUL. Entries that no line addresses keep their value; lines
 // with an index outside 0-255 are skipped; the last line for an index wins.
-std::bitset<SubstitutionTable::Size> ReadCharset(std::string_view bytes,
-                                                 SubstitutionTable& table);
+std::bitset<SubstitutionTable::Size> ReadCharset(std::string_view bytes, SubstitutionTable& table);

@@ -25,8 +25,8 @@ void ApplyPreset(SubstitutionTable& table, PresetType type)
         const int bound = type == PresetType::Plain ? 255 : 31;
         for (int n = 0; n <= bound; ++n) {
             int v = n;
-            if (type == PresetType::ControlsToSpace
-                || (type == PresetType::ControlsToSpaceExceptTabCrLf && !IsTabCrLf(n)))
+            if (type == PresetType::ControlsToSpace ||
+                (type == PresetType::ControlsToSpaceExceptTabCrLf && !IsTabCrLf(n)))
                 v = ' ';
             table.setEntry(n, OneCharText(v));
         }

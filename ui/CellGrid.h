@@ -25,8 +25,8 @@ public:
     int codeOf(const QWidget* widget) const;
 
     // Sets the cells' texts; a text set here raises no edit.
-    void showEntries(const SubstitutionTable& table,
-                     std::bitset<SubstitutionTable::Size> which = ~std::bitset<SubstitutionTable::Size>());
+    void showEntries(const SubstitutionTable& table, std::bitset<SubstitutionTable::Size> which =
+                                                         ~std::bitset<SubstitutionTable::Size>());
     // The cells' current texts, as a table: what a byte of a loaded file turns into.
     SubstitutionTable texts() const;
 

@@ -8,8 +8,7 @@
 
 namespace {
 
-template <typename Field>
-void Send(Field& field, EditCommand command)
+template <typename Field> void Send(Field& field, EditCommand command)
 {
     switch (command) {
     case EditCommand::Paste:

@@ -6,6 +6,7 @@ namespace {
 
 // K black outline and shutter, O olive body, W white label, G light grey (the write-protect
 // notch, the shutter's window and the edge along the bottom and right).
+// clang-format off
 constexpr std::array<const char*, 15> Pixels = {
     "KKKKKKKKKKKKKKK",
     "KOOWWWWWWWWOGKG",
@@ -23,6 +24,7 @@ constexpr std::array<const char*, 15> Pixels = {
     "GKKKKKKKKKKKKKG",
     "GGGGGGGGGGGGGGG",
 };
+// clang-format on
 
 QRgb ColourOf(char pixel)
 {

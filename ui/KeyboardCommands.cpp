@@ -7,8 +7,8 @@ KeyboardCommands::KeyboardCommands(QWidget* window) : QObject(window), m_window(
 
 bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
-        || static_cast<QWidget*>(watched)->window() != m_window)
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != m_window)
         return false;
 
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -59,7 +59,8 @@ void BuildMenu(QMenuBar& bar, const std::function<void(int item)>& onCommand)
                 action->setData(entry.item);
                 if (entry.item == 0)
                     action->setIcon(floppy);
-                QObject::connect(action, &QAction::triggered, &bar, [onCommand, item = entry.item] { onCommand(item); });
+                QObject::connect(action, &QAction::triggered, &bar,
+                                 [onCommand, item = entry.item] { onCommand(item); });
                 break;
             }
             case MenuEntry::Separator:

@@ -39,7 +39,8 @@ TEST(CaseConversion, EveryCodeFollowsThePairList)
 
 TEST(CaseConversion, TextIsLoweredCharacterByCharacter)
 {
-    EXPECT_EQ(ToLower1251("HELLO \xCF\xD0\xC8\xC2\xC5\xD2 \xA8!"), "hello \xEF\xF0\xE8\xE2\xE5\xF2 \xB8!");
+    EXPECT_EQ(ToLower1251("HELLO \xCF\xD0\xC8\xC2\xC5\xD2 \xA8!"),
+              "hello \xEF\xF0\xE8\xE2\xE5\xF2 \xB8!");
     EXPECT_EQ(ToLower1251(""), "");
 }
 

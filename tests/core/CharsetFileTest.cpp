@@ -58,7 +58,8 @@ void PrintTo(const ReadCase& c, std::ostream* os)
 }
 
 class CharsetReadCases : public ::testing::TestWithParam<ReadCase>
-{};
+{
+};
 
 TEST_P(CharsetReadCases, SetsTheAddressedEntry)
 {
@@ -72,26 +73,25 @@ TEST_P(CharsetReadCases, SetsTheAddressedEntry)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CharsetReadCases,
-    ::testing::Values(
-        ReadCase{"EscapeOnlyUnderItsOwnIndex", "005=[10]\r\n", 5, "[10]"},
-        ReadCase{"Escape13", "013=[13]", 13, "\r"},
-        ReadCase{"EscapeOfTheOtherCode", "010=[13]", 10, "[13]"},
-        ReadCase{"OnlyLineChangesOneEntry", "065=Z", 65, "Z"},
-        ReadCase{"OnlyLineLeavesOthers", "065=Z", 66, "#"},
-        ReadCase{"TwoDigitIndexOfFourCharacters", "65=A", 65, ""},
-        ReadCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", 0, ""},
-        ReadCase{"NoNumberLongLineSetsEntryZero", "abc=hello", 0, "hello"},
-        ReadCase{"IndexOf300IsSkipped", "300=x", 0, "#"},
-        ReadCase{"NegativeIndexIsSkipped", "-5=x", 0, "#"},
-        ReadCase{"HexIndex", "$FF=y", 255, "y"},
-        ReadCase{"SeparatorNotExamined", "066:B", 66, "B"},
-        ReadCase{"LastLineWins", "070=a\r\n070=b\r\n", 70, "b"},
-        ReadCase{"LfLineEnds", "065=A\n066=B\n", 66, "B"},
-        ReadCase{"LoneCrLineEnds", "065=A\r066=B\r", 66, "B"},
-        ReadCase{"NulEndsALine", std::string("065=A\0" "066=B", 11), 65, "A"},
-        ReadCase{"AfterNul", std::string("065=A\0" "066=B", 11), 66, "B"},
-        ReadCase{"NoTerminatorOnLastLine", "067=last", 67, "last"},
-        ReadCase{"CrLfCrIsTwoLines", "068=a\r\n\r069=b", 69, "b"}),
+    ::testing::Values(ReadCase{"EscapeOnlyUnderItsOwnIndex", "005=[10]\r\n", 5, "[10]"},
+                      ReadCase{"Escape13", "013=[13]", 13, "\r"},
+                      ReadCase{"EscapeOfTheOtherCode", "010=[13]", 10, "[13]"},
+                      ReadCase{"OnlyLineChangesOneEntry", "065=Z", 65, "Z"},
+                      ReadCase{"OnlyLineLeavesOthers", "065=Z", 66, "#"},
+                      ReadCase{"TwoDigitIndexOfFourCharacters", "65=A", 65, ""},
+                      ReadCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", 0, ""},
+                      ReadCase{"NoNumberLongLineSetsEntryZero", "abc=hello", 0, "hello"},
+                      ReadCase{"IndexOf300IsSkipped", "300=x", 0, "#"},
+                      ReadCase{"NegativeIndexIsSkipped", "-5=x", 0, "#"},
+                      ReadCase{"HexIndex", "$FF=y", 255, "y"},
+                      ReadCase{"SeparatorNotExamined", "066:B", 66, "B"},
+                      ReadCase{"LastLineWins", "070=a\r\n070=b\r\n", 70, "b"},
+                      ReadCase{"LfLineEnds", "065=A\n066=B\n", 66, "B"},
+                      ReadCase{"LoneCrLineEnds", "065=A\r066=B\r", 66, "B"},
+                      ReadCase{"NulEndsALine", std::string("065=A") + '\0' + "066=B", 65, "A"},
+                      ReadCase{"AfterNul", std::string("065=A") + '\0' + "066=B", 66, "B"},
+                      ReadCase{"NoTerminatorOnLastLine", "067=last", 67, "last"},
+                      ReadCase{"CrLfCrIsTwoLines", "068=a\r\n\r069=b", 69, "b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CharsetReading, FinalCrLfAddsNoEmptyLine)
@@ -132,12 +132,12 @@ TEST(CharsetRoundTrip, StorableRandomTablesReadBackAsThemselves)
 TEST(CharsetRoundTrip, TheEntriesThatWouldComeBackDifferentAreFound)
 {
     SubstitutionTable table = PlainTable();
-    table.setEntry(5, "\n");       // saved as [10], read back literally
-    table.setEntry(20, "a\r\nb");  // spills into a further line
+    table.setEntry(5, "\n");      // saved as [10], read back literally
+    table.setEntry(20, "a\r\nb"); // spills into a further line
     table.setEntry(30, "\r");
-    table.setEntry(10, "[10]");    // read back as a line feed
+    table.setEntry(10, "[10]"); // read back as a line feed
     table.setEntry(13, "[13]");
-    table.setEntry(40, "[13]");    // literal under another index: fine
+    table.setEntry(40, "[13]"); // literal under another index: fine
     EXPECT_EQ(FindUnstorableEntries(table), (std::vector<int>{5, 10, 13, 20, 30}));
     EXPECT_TRUE(FindUnstorableEntries(PlainTable()).empty());
 }

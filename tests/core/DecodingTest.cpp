@@ -78,10 +78,8 @@ TEST_P(Wrapping, CutsIntoPiecesEachFollowedByCrLf)
     EXPECT_EQ(DecodeAndWrap(c.decoded, PlainTable(), c.width), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Wrapping,
-    ::testing::ValuesIn(WrapCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Wrapping, ::testing::ValuesIn(WrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decoding, WidthAppliesAfterSubstitution)
 {

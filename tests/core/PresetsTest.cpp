@@ -1,6 +1,6 @@
-#include "table/LayoutPairs.h"
 #include "table/Presets.h"
 #include "TestTexts.h"
+#include "table/LayoutPairs.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ std::string Expected(const std::string& group, int code)
 }
 
 class PresetResult : public ::testing::TestWithParam<PresetCase>
-{};
+{
+};
 
 TEST_P(PresetResult, WritesTheGroupsOfEntries)
 {
@@ -55,7 +56,7 @@ TEST_P(PresetResult, WritesTheGroupsOfEntries)
 
     EXPECT_EQ(table.entry(0), "{0}");
     for (int c = 1; c < 256; ++c) {
-        const std::string& group = c >= 32 ? p.upper
+        const std::string& group = c >= 32                          ? p.upper
                                    : (c == 9 || c == 10 || c == 13) ? p.tabCrLf
                                                                     : p.controls;
         EXPECT_EQ(table.entry(c), Expected(group, c)) << "entry " << c;

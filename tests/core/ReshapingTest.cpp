@@ -33,7 +33,8 @@ void PrintTo(const CapitalCase& c, std::ostream* os)
 }
 
 class Capitalisation : public ::testing::TestWithParam<CapitalCase>
-{};
+{
+};
 
 TEST_P(Capitalisation, FollowsTheRules)
 {
@@ -44,19 +45,19 @@ TEST_P(Capitalisation, FollowsTheRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Capitalisation,
-    ::testing::Values(
-        CapitalCase{"Latin", "HELLO. WORLD", "Hello. World", "Hello.World"},
-        CapitalCase{"Exclamation", "one!two three", "One!Two three", "One!twoThree"},
-        CapitalCase{"Cyrillic", "\xCF\xD0\xC8\xC2\xC5\xD2 \xCC\xC8\xD0",  // ПРИВЕТ МИР
-                    "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0",              // Привет мир
-                    "\xCF\xF0\xE8\xE2\xE5\xF2\xCC\xE8\xF0"},              // ПриветМир
-        CapitalCase{"DotsOnly", "...", "...", "..."},
-        CapitalCase{"SpacesOnly", "   ", "   ", ""},
-        CapitalCase{"LineBreakTakesThePendingCapital", "END.\r\nNEXT", "End.\r\nnext", "End.\r\nnext"},
-        CapitalCase{"QuestionMarkEndsNoSentence", "a? b", "A? b", "A?B"},
-        CapitalCase{"LeadingSpacesWait", "  x. y", "  X. Y", "X.Y"},
-        CapitalCase{"TabIsNotASpace", "\tab cd", "\tab cd", "\tabCd"},
-        CapitalCase{"Empty", "", "", ""}),
+    ::testing::Values(CapitalCase{"Latin", "HELLO. WORLD", "Hello. World", "Hello.World"},
+                      CapitalCase{"Exclamation", "one!two three", "One!Two three", "One!twoThree"},
+                      CapitalCase{"Cyrillic", "\xCF\xD0\xC8\xC2\xC5\xD2 \xCC\xC8\xD0", // ПРИВЕТ МИР
+                                  "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0", // Привет мир
+                                  "\xCF\xF0\xE8\xE2\xE5\xF2\xCC\xE8\xF0"}, // ПриветМир
+                      CapitalCase{"DotsOnly", "...", "...", "..."},
+                      CapitalCase{"SpacesOnly", "   ", "   ", ""},
+                      CapitalCase{"LineBreakTakesThePendingCapital", "END.\r\nNEXT", "End.\r\nnext",
+                                  "End.\r\nnext"},
+                      CapitalCase{"QuestionMarkEndsNoSentence", "a? b", "A? b", "A?B"},
+                      CapitalCase{"LeadingSpacesWait", "  x. y", "  X. Y", "X.Y"},
+                      CapitalCase{"TabIsNotASpace", "\tab cd", "\tab cd", "\tabCd"},
+                      CapitalCase{"Empty", "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

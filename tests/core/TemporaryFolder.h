@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path()
-                / ("quillvane-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        m_dir = std::filesystem::temp_directory_path() /
+                ("quillvane-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }

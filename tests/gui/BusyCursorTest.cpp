@@ -93,7 +93,8 @@ void BusyCursorTest::aLongLineShowsTheWaitCursorUntilRepainted_data()
     QTest::newRow("long line alone") << line << true;
     QTest::newRow("long line after short ones") << QByteArray("a\r\nb\n") + line << true;
     QTest::newRow("a byte short, between CRs") << "\r" + line.left(line.size() - 1) + "\r" << false;
-    QTest::newRow("many short lines") << QByteArray(static_cast<qsizetype>(LongLineBytes) * 2, '\n') << false;
+    QTest::newRow("many short lines")
+        << QByteArray(static_cast<qsizetype>(LongLineBytes) * 2, '\n') << false;
 }
 
 void BusyCursorTest::aLongLineShowsTheWaitCursorUntilRepainted()

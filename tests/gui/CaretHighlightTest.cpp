@@ -11,8 +11,8 @@ constexpr int TickMs = 500;
 
 bool IsHighlighted(const QLineEdit* cell)
 {
-    return cell->palette().color(QPalette::Base) == QColor(0, 0, 255)
-        && cell->palette().color(QPalette::Text) == QColor(255, 255, 255);
+    return cell->palette().color(QPalette::Base) == QColor(0, 0, 255) &&
+           cell->palette().color(QPalette::Text) == QColor(255, 255, 255);
 }
 
 // The one highlighted cell, or -1; -2 when more than one is.
@@ -48,10 +48,13 @@ void CaretHighlightTest::tickHighlightsTheCellAtTheCaret_data()
     QTest::addColumn<int>("expected");
 
     QTest::newRow("caret at the start") << false << QByteArray("ABC") << 0 << 0 << false << 65;
-    QTest::newRow("selection's first character") << false << QByteArray("ABC") << 1 << 3 << false << 66;
-    QTest::newRow("end of a line before CR LF") << false << QByteArray("ab\r\ncd") << 2 << 2 << false << 13;
+    QTest::newRow("selection's first character")
+        << false << QByteArray("ABC") << 1 << 3 << false << 66;
+    QTest::newRow("end of a line before CR LF")
+        << false << QByteArray("ab\r\ncd") << 2 << 2 << false << 13;
     QTest::newRow("between CR and LF") << false << QByteArray("ab\r\ncd") << 3 << 3 << false << 10;
-    QTest::newRow("very end of the text") << false << QByteArray("ABC") << 3 << 3 << false << Unchanged;
+    QTest::newRow("very end of the text")
+        << false << QByteArray("ABC") << 3 << 3 << false << Unchanged;
     QTest::newRow("empty pane") << false << QByteArray() << 0 << 0 << false << Unchanged;
     QTest::newRow("focus in a cell") << false << QByteArray("ABC") << 0 << 0 << true << Unchanged;
     QTest::newRow("output pane before Я") << true << QByteArray("x\xDF") << 1 << 1 << false << 223;
@@ -99,8 +102,10 @@ void CaretHighlightTest::highlightMovesAndTheOldCellGetsItsDefaultColours()
     QTRY_COMPARE_WITH_TIMEOUT(HighlightedCell(f.window->cells()), 65, 2 * TickMs);
     f.source().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
     QTRY_COMPARE_WITH_TIMEOUT(HighlightedCell(f.window->cells()), 66, 2 * TickMs);
-    QCOMPARE(f.window->cells().cell(65)->palette().color(QPalette::Base), defaults.color(QPalette::Base));
-    QCOMPARE(f.window->cells().cell(65)->palette().color(QPalette::Text), defaults.color(QPalette::Text));
+    QCOMPARE(f.window->cells().cell(65)->palette().color(QPalette::Base),
+             defaults.color(QPalette::Base));
+    QCOMPARE(f.window->cells().cell(65)->palette().color(QPalette::Text),
+             defaults.color(QPalette::Text));
 }
 
 QTEST_MAIN(CaretHighlightTest)

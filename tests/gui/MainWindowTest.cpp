@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSlider>
 #include <QSignalSpy>
+#include <QSlider>
 
 class MainWindowTest : public QObject
 {
@@ -54,10 +54,14 @@ void MainWindowTest::controlsHaveTheirNumbersPlacesAndTooltips()
         QRect geometry;
     };
     const Control controls[] = {
-        {w.sourcePane(), 256, {0, 0, 500, 300}},        {w.outputPane(), 257, {500, 0, 500, 300}},
-        {w.scrollyButton(), 302, {0, 300, 60, 20}},     {w.widthSlider(), 301, {490, 310, 500, 20}},
-        {w.substitutionField(), 300, {10, 510, 700, 20}}, {w.cells().cell(0), 0, {8, 330, 20, 20}},
-        {w.cells().cell(33), 33, {30, 352, 20, 20}},    {w.cells().cell(255), 255, {690, 484, 20, 20}},
+        {w.sourcePane(), 256, {0, 0, 500, 300}},
+        {w.outputPane(), 257, {500, 0, 500, 300}},
+        {w.scrollyButton(), 302, {0, 300, 60, 20}},
+        {w.widthSlider(), 301, {490, 310, 500, 20}},
+        {w.substitutionField(), 300, {10, 510, 700, 20}},
+        {w.cells().cell(0), 0, {8, 330, 20, 20}},
+        {w.cells().cell(33), 33, {30, 352, 20, 20}},
+        {w.cells().cell(255), 255, {690, 484, 20, 20}},
     };
     for (const Control& c : controls) {
         QCOMPARE(w.controlNumber(c.widget), c.number);

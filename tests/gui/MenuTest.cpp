@@ -79,8 +79,8 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
     QCOMPARE(Describe(*menus[0]->menu()),
              QStringList({"1 Открыть набор...", "-", "0 Сохранить набор...", "-", "2 Выход"}));
     QCOMPARE(Describe(*menus[1]->menu()),
-             QStringList({"14 Вырезать\tCtrl+X", "15 Копировать\tCtrl+C", "-", "13 Вставить\tCtrl+V",
-                          "-", "16 Выбрать все\tCtrl+A", "-"}));
+             QStringList({"14 Вырезать\tCtrl+X", "15 Копировать\tCtrl+C", "-",
+                          "13 Вставить\tCtrl+V", "-", "16 Выбрать все\tCtrl+A", "-"}));
     QCOMPARE(Describe(*menus[2]->menu()),
              QStringList({"4 Простой набор", "-", "3 Подстановка", "-", "5 Убрать коды 0-31",
                           "6 Заменить коды 0-31 кроме 09/10/13 пробелами",
