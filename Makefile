@@ -5,8 +5,11 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 ARGS ?=
 JOBS ?= $(shell nproc)
+# WERROR=ON makes every compiler warning an error, in all the builds below; CI sets it.
+WERROR ?= OFF
 
-.PHONY: all deps configure build run test bench clean test-sanitize fuzz-build fuzz fuzz-ci
+.PHONY: all deps configure build run test bench clean test-sanitize fuzz-build fuzz fuzz-ci \
+	format-check
 
 all: build
 
@@ -14,7 +17,8 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DQUILLVANE_WERROR=$(WERROR) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -27,6 +31,10 @@ test: build
 
 bench: build
 	@bash bench/run-benchmarks $(BUILD_DIR)
+
+# Every C++ file git tracks must be as clang-format 14 makes it; `clang-format -i FILE` fixes one.
+format-check: deps
+	@bash scripts/check-format
 
 clean:
 	rm -rf $(BUILD_DIR)
@@ -44,15 +52,16 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:chec
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-		-DQUILLVANE_SANITIZE=ON -DQUILLVANE_BUILD_GUI=ON -DQUILLVANE_BUILD_TESTS=ON \
-		-DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
+		-DQUILLVANE_WERROR=$(WERROR) -DQUILLVANE_SANITIZE=ON -DQUILLVANE_BUILD_GUI=ON \
+		-DQUILLVANE_BUILD_TESTS=ON -DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-		-DCMAKE_CXX_COMPILER=clang++ -DQUILLVANE_BUILD_FUZZERS=ON -DQUILLVANE_BUILD_GUI=OFF \
-		-DQUILLVANE_BUILD_TESTS=OFF -DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
+		-DQUILLVANE_WERROR=$(WERROR) -DCMAKE_CXX_COMPILER=clang++ -DQUILLVANE_BUILD_FUZZERS=ON \
+		-DQUILLVANE_BUILD_GUI=OFF -DQUILLVANE_BUILD_TESTS=OFF -DQUILLVANE_BUILD_BENCHMARKS=OFF \
+		> /dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
