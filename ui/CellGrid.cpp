@@ -1,5 +1,6 @@
 #include "ui/CellGrid.h"
 
+#include "ui/StoredTextValidator.h"
 #include "ui/WidgetText.h"
 
 #include <QEvent>
@@ -25,6 +26,7 @@ CellGrid::CellGrid(QWidget* parent) : QObject(parent)
         // A line edit keeps 32,767 characters by default; an entry may be longer, and a cell
         // that cut it would shorten the entry at the next edit and every file loaded through it.
         cell->setMaxLength(std::numeric_limits<int>::max());
+        cell->setValidator(new StoredTextValidator(cell));
         cell->setGeometry(GridLeft + CellPitch * (code % Columns),
                           GridTop + CellPitch * (code / Columns), CellSize, CellSize);
         const std::string own = OneCharText(static_cast<std::uint8_t>(code));

@@ -12,6 +12,7 @@
 #include "ui/OutputRefresh.h"
 #include "ui/PaneCoupling.h"
 #include "ui/SourceFileCommands.h"
+#include "ui/StoredTextValidator.h"
 #include "ui/TextPane.h"
 #include "ui/WidgetText.h"
 
@@ -90,6 +91,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     m_substitutionField = new QLineEdit(QStringLiteral("podst"), area);
     m_substitutionField->setGeometry(10, 510, 700, 20);
     m_substitutionField->setToolTip(QStringLiteral("Подстановка"));
+    m_substitutionField->setValidator(new StoredTextValidator(m_substitutionField));
 
     BuildMenu(*menuBar(), [this](int item) { RunMenuCommand(*this, item); });
     auto* keys = new KeyboardCommands(this);

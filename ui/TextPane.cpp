@@ -4,6 +4,7 @@
 #include "ui/WidgetText.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -113,6 +114,37 @@ bool TextPane::event(QEvent* event)
         }
     }
     return QsciScintilla::event(event);
+}
+
+void TextPane::keyPressEvent(QKeyEvent* event)
+{
+    if (IsStoredAsShown(event->text())) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent stored(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                     event->nativeVirtualKey(), event->nativeModifiers(), AsStored(event->text()),
+                     event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QsciScintilla::keyPressEvent(&stored);
+    event->setAccepted(stored.isAccepted());
+}
+
+void TextPane::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (IsStoredAsShown(event->commitString())) {
+        QsciScintilla::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent stored(event->preeditString(), event->attributes());
+    stored.setCommitString(AsStored(event->commitString()), event->replacementStart(),
+                           event->replacementLength());
+    QsciScintilla::inputMethodEvent(&stored);
+}
+
+QByteArray TextPane::fromMimeData(const QMimeData* source, bool& rectangular) const
+{
+    const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
+    return QByteArray::fromStdString(ToUtf8(FromUtf8(std::string_view(utf8.data(), utf8.size()))));
 }
 
 void TextPane::contextMenuEvent(QContextMenuEvent* event)

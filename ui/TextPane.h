@@ -39,6 +39,11 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // What is typed, pasted or dropped goes in as the program stores it: a character that
+    // Windows-1251 lacks becomes "?" at once.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -85,6 +85,21 @@ std::string FromWidgetText(const QString& text)
     return bytes;
 }
 
+bool IsStoredAsShown(const QString& text)
+{
+    for (const QChar c : text) {
+        // A surrogate is half of a character outside the table's reach.
+        if (c.isSurrogate() || c.unicode() == 0 || (ByteOf(c.unicode()) == '?' && c != u'?'))
+            return false;
+    }
+    return true;
+}
+
+QString AsStored(const QString& text)
+{
+    return ToWidgetText(FromWidgetText(text));
+}
+
 std::string ToUtf8(std::string_view cp1251)
 {
     return Decode(cp1251, Utf8Table());

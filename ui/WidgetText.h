@@ -10,6 +10,10 @@
 // and U+0000, which a text never holds, become "?".
 QString ToWidgetText(std::string_view cp1251);
 std::string FromWidgetText(const QString& text);
+// Whether every character of the text survives the trip to Windows-1251 and back.
+bool IsStoredAsShown(const QString& text);
+// The text as the program stores it, shown again: what a field should show after taking it.
+QString AsStored(const QString& text);
 
 std::string ToUtf8(std::string_view cp1251);
 std::string FromUtf8(std::string_view utf8);
