@@ -28,6 +28,12 @@ void PaneCoupling::watch(TextPane& pane, TextPane& partner)
     // keyboard announces none, and the partner's scroll is one of those, so it never couples
     // back.
     QScrollBar* bar = pane.verticalScrollBar();
+    // The editor announces a zoom only when the level changes, so the partner's own notice,
+    // coming back, finds the level already the same and stops there.
+    connect(&pane, &QsciScintillaBase::SCN_ZOOM, this, [&pane, &partner] {
+        partner.SendScintilla(QsciScintillaBase::SCI_SETZOOM,
+                              pane.SendScintilla(QsciScintillaBase::SCI_GETZOOM));
+    });
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, &pane, &partner, bar] {
         if (bar->sliderPosition() == bar->value())
             AlignPartner(pane, partner); // the pane does not move: its line is already final

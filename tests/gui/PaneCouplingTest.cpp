@@ -110,6 +110,8 @@ private slots:
     void keyboardAndTypingScrollOnePaneOnly();
     void refreshScrollsTheOutputOnly();
     void sidewaysWheelIsNotCoupled();
+    void zoomingOnePaneZoomsBoth_data();
+    void zoomingOnePaneZoomsBoth();
 };
 
 void PaneCouplingTest::userScrollBringsThePartnerToTheNewFirstLine_data()
@@ -282,6 +284,70 @@ void PaneCouplingTest::sidewaysWheelIsNotCoupled()
     QTest::qWait(50);
     QCOMPARE(f.source().firstVisibleLine(), 0);
     QCOMPARE(f.output().firstVisibleLine(), 40);
+}
+
+enum class Zoom
+{
+    CtrlWheelUp,
+    CtrlWheelDown,
+    CtrlKeypadPlus,
+    CtrlKeypadMinus,
+};
+
+Q_DECLARE_METATYPE(Zoom)
+
+void PaneCouplingTest::zoomingOnePaneZoomsBoth_data()
+{
+    QTest::addColumn<bool>("inSource");
+    QTest::addColumn<QList<Zoom>>("zooms");
+    QTest::addColumn<int>("level"); // the editor's zoom level after them, both panes
+    QTest::newRow("Ctrl+wheel up over the source") << true << QList{Zoom::CtrlWheelUp} << 1;
+    QTest::newRow("Ctrl+wheel down over the output") << false << QList{Zoom::CtrlWheelDown} << -1;
+    QTest::newRow("Ctrl+keypad plus twice in the source")
+        << true << QList{Zoom::CtrlKeypadPlus, Zoom::CtrlKeypadPlus} << 2;
+    QTest::newRow("Ctrl+keypad minus in the output") << false << QList{Zoom::CtrlKeypadMinus} << -1;
+    QTest::newRow("in and out again in the output")
+        << false << QList{Zoom::CtrlWheelUp, Zoom::CtrlKeypadMinus} << 0;
+}
+
+void PaneCouplingTest::zoomingOnePaneZoomsBoth()
+{
+    QFETCH(bool, inSource);
+    QFETCH(QList<Zoom>, zooms);
+    QFETCH(int, level);
+    WindowFixture f;
+    f.source().setBytes(WindowFixture::NumberedLines(50));
+    f.output().setBytes(WindowFixture::NumberedLines(50));
+    TextPane& pane = inSource ? f.source() : f.output();
+    pane.setFocus();
+    const QPoint overText(100, 100);
+    for (const Zoom zoom : zooms) {
+        switch (zoom) {
+        case Zoom::CtrlWheelUp:
+        case Zoom::CtrlWheelDown: {
+            // The editor reads the held modifiers from the application, as a real Ctrl gives.
+            QTest::keyPress(&pane, Qt::Key_Control);
+            const int delta = zoom == Zoom::CtrlWheelUp ? QWheelEvent::DefaultDeltasPerStep
+                                                        : -QWheelEvent::DefaultDeltasPerStep;
+            QWheelEvent wheel(overText, pane.viewport()->mapToGlobal(overText), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pane.viewport(), &wheel);
+            QTest::keyRelease(&pane, Qt::Key_Control);
+            break;
+        }
+        case Zoom::CtrlKeypadPlus:
+            QTest::keyClick(&pane, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+            break;
+        case Zoom::CtrlKeypadMinus:
+            QTest::keyClick(&pane, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+            break;
+        }
+    }
+    for (TextPane* p : {&f.source(), &f.output()})
+        QCOMPARE(p->SendScintilla(QsciScintillaBase::SCI_GETZOOM), level);
+    QCOMPARE(f.source().SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL),
+             f.output().SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
 }
 
 QTEST_MAIN(PaneCouplingTest)
