@@ -11,6 +11,7 @@
 #include "ui/MenuCommands.h"
 #include "ui/OutputRefresh.h"
 #include "ui/PaneCoupling.h"
+#include "ui/SliderNotices.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/StoredTextValidator.h"
 #include "ui/TextPane.h"
@@ -86,7 +87,8 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     m_widthSlider->setRange(0, 80);
     m_widthSlider->setValue(0);
     m_widthSlider->setFocusPolicy(Qt::StrongFocus);
-    connect(m_widthSlider, &QSlider::valueChanged, this, &MainWindow::onWidthChanged);
+    connect(new SliderNotices(*m_widthSlider), &SliderNotices::notified, this,
+            &MainWindow::onWidthChanged);
 
     m_substitutionField = new QLineEdit(QStringLiteral("podst"), area);
     m_substitutionField->setGeometry(10, 510, 700, 20);
@@ -150,8 +152,9 @@ void MainWindow::refreshOutput()
     RefreshOutput(m_table, *m_sourcePane, *m_outputPane, m_widthSlider->value());
 }
 
-void MainWindow::onWidthChanged(int width)
+void MainWindow::onWidthChanged()
 {
+    const int width = m_widthSlider->value();
     setWindowTitle(QStringLiteral("Quillvane 1.3.2d, w:") + QString::number(width));
     m_widthSlider->setToolTip(QString::number(width));
     refreshOutput();

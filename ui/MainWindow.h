@@ -43,7 +43,8 @@ public:
     void refreshOutput();
 
 private:
-    void onWidthChanged(int width);
+    // Runs for every notice of the slider, also when the width stays.
+    void onWidthChanged();
     void onCellEdited(int code);
 
     Prompts& m_prompts;

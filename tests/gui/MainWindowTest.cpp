@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 class MainWindowTest : public QObject
 {
@@ -19,6 +21,8 @@ private slots:
     void cellsShowThePlainPresetAfterStartUp();
     void sliderSetsTitleTooltipAndWrappedOutput_data();
     void sliderSetsTitleTooltipAndWrappedOutput();
+    void everySliderNoticeRefreshesAlsoWhenTheWidthStays_data();
+    void everySliderNoticeRefreshesAlsoWhenTheWidthStays();
     void refreshKeepsTheFirstVisibleLine();
     void refreshOfAShorterTextEndsAtTheBottom();
     void refreshKeepsTheTopTextLineOfWrappedLines();
@@ -119,6 +123,52 @@ void MainWindowTest::sliderSetsTitleTooltipAndWrappedOutput()
     f.window->widthSlider()->setValue(width);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillvane 1.3.2d, w:%1").arg(width));
     QCOMPARE(f.window->widthSlider()->toolTip(), QString::number(width));
+    QCOMPARE(QByteArray::fromStdString(f.output().bytes()), output);
+}
+
+void MainWindowTest::everySliderNoticeRefreshesAlsoWhenTheWidthStays_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("key"); // 0: a click on the handle, pressed and let go unmoved
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("click on the handle at 0") << 0 << 0 << QByteArray("abcde");
+    QTest::newRow("click on the handle at 2") << 2 << 0 << QByteArray("ab\r\ncd\r\ne\r\n");
+    QTest::newRow("Right at 80") << 80 << int(Qt::Key_Right) << QByteArray("abcde\r\n");
+    QTest::newRow("End at 80") << 80 << int(Qt::Key_End) << QByteArray("abcde\r\n");
+    QTest::newRow("Left at 0") << 0 << int(Qt::Key_Left) << QByteArray("abcde");
+    QTest::newRow("Home at 0") << 0 << int(Qt::Key_Home) << QByteArray("abcde");
+}
+
+void MainWindowTest::everySliderNoticeRefreshesAlsoWhenTheWidthStays()
+{
+    QFETCH(int, width);
+    QFETCH(int, key);
+    QFETCH(QByteArray, output);
+    WindowFixture f;
+    QSlider* slider = f.window->widthSlider();
+    slider->setValue(width);
+    // A source typed since the last refresh: only a refresh brings it into the output.
+    f.source().setBytes("abcde");
+    f.window->setWindowTitle(QStringLiteral("before"));
+
+    if (key == 0) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = option.sliderValue = slider->value();
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                             QStyle::SC_SliderHandle, slider);
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
+    } else {
+        slider->setFocus();
+        QTest::keyClick(slider, static_cast<Qt::Key>(key));
+    }
+
+    QCOMPARE(slider->value(), width);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillvane 1.3.2d, w:%1").arg(width));
+    QCOMPARE(slider->toolTip(), QString::number(width));
     QCOMPARE(QByteArray::fromStdString(f.output().bytes()), output);
 }
 
