@@ -42,7 +42,7 @@ void RunQuillvane(QApplication& app)
     window.show();
     window.activateWindow();
     // Arguments come split and unquoted by the shell; Qt's own options are already taken out.
-    LoadStartupFiles(window, QApplication::arguments().mid(1));
+    LoadStartupFiles(window.context(), QApplication::arguments().mid(1));
 
     QApplication::exec();
 }

@@ -4,6 +4,7 @@
 // (painting among them) are delivered, while the editor's wrapping of long lines, which runs
 // in slices on an idle timer, is left to the background as it is in use.
 #include "ui/CellGrid.h"
+#include "ui/CommandContext.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/SourceFileCommands.h"
@@ -60,7 +61,7 @@ struct Window
         window.show();
         QApplication::processEvents();
         window.sourcePane()->setBytes(CyrillicLines(sourceBytes));
-        window.refreshOutput();
+        window.context().refreshOutput();
         QCoreApplication::sendPostedEvents();
     }
 };
@@ -75,7 +76,7 @@ void BM_RefreshOutput(benchmark::State& state)
         // A different entry each time, so that the output really changes.
         w.window.table().setEntry(0xE0, flip ? "\xE0" : "\xC0");
         flip = !flip;
-        w.window.refreshOutput();
+        w.window.context().refreshOutput();
         QCoreApplication::sendPostedEvents();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) << 20);
@@ -145,11 +146,11 @@ void BM_OneLineWithoutBreaks(benchmark::State& state)
     for (auto _ : state) {
         // The editor lays a line out whole before it can show any of it, in both panes.
         w.window.sourcePane()->setBytes(line);
-        w.window.refreshOutput();
+        w.window.context().refreshOutput();
         QCoreApplication::sendPostedEvents();
         state.PauseTiming();
         w.window.sourcePane()->setBytes("");
-        w.window.refreshOutput();
+        w.window.context().refreshOutput();
         QCoreApplication::sendPostedEvents();
         state.ResumeTiming();
     }
@@ -163,7 +164,8 @@ void BM_LoadSourceFile(benchmark::State& state)
     const QString path = folder.filePath(QStringLiteral("big.txt"));
     std::ofstream(path.toStdString(), std::ios::binary) << CyrillicLines(10 << 20);
     for (auto _ : state) {
-        LoadSourceFile(w.window, path);
+        const CommandContext& c = w.window.context();
+        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, path);
         QCoreApplication::sendPostedEvents();
     }
     state.SetBytesProcessed(state.iterations() * (10 << 20));

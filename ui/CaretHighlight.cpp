@@ -1,19 +1,16 @@
 #include "ui/CaretHighlight.h"
 
 #include "ui/CellGrid.h"
-#include "ui/MainWindow.h"
 #include "ui/TextPane.h"
 
 #include <QApplication>
 
-void HighlightCaretCell(MainWindow& window)
+void HighlightCaretCell(const TextPane& source, const TextPane& output, CellGrid& cells)
 {
     const QWidget* focused = QApplication::focusWidget();
-    const TextPane* pane = focused == window.sourcePane()   ? window.sourcePane()
-                           : focused == window.outputPane() ? window.outputPane()
-                                                            : nullptr;
+    const TextPane* pane = focused == &source ? &source : focused == &output ? &output : nullptr;
     if (pane == nullptr)
         return;
     if (const auto character = pane->characterAtSelectionStart())
-        window.cells().highlight(*character);
+        cells.highlight(*character);
 }

@@ -3,7 +3,6 @@
 #include "source/FileBytes.h"
 #include "table/CharsetFile.h"
 #include "ui/CellGrid.h"
-#include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/WidgetText.h"
 
@@ -65,20 +64,19 @@ QString UnstorableMessage(const SubstitutionTable& table, const std::vector<int>
 
 } // namespace
 
-void SaveCharsetFile(MainWindow& window)
+void SaveCharsetFile(const SubstitutionTable& table, Prompts& prompts)
 {
-    const QString chosen = window.prompts().askSaveCharsetPath();
+    const QString chosen = prompts.askSaveCharsetPath();
     if (chosen.isEmpty())
         return;
     const QString path = WithCharsetExtension(chosen);
-    const std::vector<int> unstorable = FindUnstorableEntries(window.table());
+    const std::vector<int> unstorable = FindUnstorableEntries(table);
     if (!unstorable.empty()) {
-        window.prompts().showMessage(ErrorTitle, UnstorableMessage(window.table(), unstorable));
+        prompts.showMessage(ErrorTitle, UnstorableMessage(table, unstorable));
         return;
     }
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(window.table()))
-             .ok())
-        window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(table)).ok())
+        prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
 }
 
 bool IsCharsetPath(const QString& path)
@@ -86,20 +84,21 @@ bool IsCharsetPath(const QString& path)
     return path.right(CharsetExtension.size()).toLower() == CharsetExtension;
 }
 
-void OpenCharsetFile(MainWindow& window)
+void OpenCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts)
 {
-    const QString path = window.prompts().askOpenCharsetPath();
+    const QString path = prompts.askOpenCharsetPath();
     if (!path.isEmpty())
-        LoadCharsetFile(window, path);
+        LoadCharsetFile(table, cells, prompts, path);
 }
 
-void LoadCharsetFile(MainWindow& window, const QString& path)
+void LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts,
+                     const QString& path)
 {
     const Result<std::string> file =
         ReadWholeFile(QFile::encodeName(path).toStdString(), MaxCharsetFileBytes);
     if (!file.ok()) {
-        window.prompts().showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
+        prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
         return;
     }
-    window.cells().showEntries(window.table(), ReadCharset(file.value(), window.table()));
+    cells.showEntries(table, ReadCharset(file.value(), table));
 }

@@ -1,18 +1,21 @@
 #pragma once
 
-class MainWindow;
+class CellGrid;
+class Prompts;
 class QString;
+class SubstitutionTable;
 
 // Whether the path names a charset file: it ends in ".charset", in any mix of cases.
 bool IsCharsetPath(const QString& path);
 
 // Asks for a path and writes the table there as a charset file, adding ".charset" to a name
 // that does not end in it. A table with entries the file format cannot hold is not written.
-void SaveCharsetFile(MainWindow& window);
+void SaveCharsetFile(const SubstitutionTable& table, Prompts& prompts);
 
 // Asks for a path and applies the charset file's lines to the table, showing the entries they
 // wrote in their cells. The output keeps its text until the next refresh.
-void OpenCharsetFile(MainWindow& window);
+void OpenCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts);
 
 // Applies the charset file at `path` as OpenCharsetFile does, without asking for it.
-void LoadCharsetFile(MainWindow& window, const QString& path);
+void LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts,
+                     const QString& path);

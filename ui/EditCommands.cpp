@@ -1,6 +1,6 @@
 #include "ui/EditCommands.h"
 
-#include "ui/MainWindow.h"
+#include "ui/CommandContext.h"
 #include "ui/TextPane.h"
 
 #include <QApplication>
@@ -28,10 +28,10 @@ template <typename Field> void Send(Field& field, EditCommand command)
 
 } // namespace
 
-void SendEditCommand(MainWindow& window, EditCommand command)
+void SendEditCommand(const CommandContext& controls, EditCommand command)
 {
     QWidget* focused = QApplication::focusWidget();
-    if (window.controlNumber(focused) <= 0)
+    if (controls.controlNumber(focused) <= 0)
         return;
     if (auto* pane = qobject_cast<TextPane*>(focused))
         Send(*pane, command);

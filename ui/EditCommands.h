@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+struct CommandContext;
 
 enum class EditCommand
 {
@@ -12,4 +12,4 @@ enum class EditCommand
 
 // Sends the command to the control that has the keyboard focus. Nothing happens when no
 // control has it, or when it is cell 0; the button and the slider have no text to act on.
-void SendEditCommand(MainWindow& window, EditCommand command);
+void SendEditCommand(const CommandContext& controls, EditCommand command);

@@ -2,14 +2,13 @@
 
 #include "table/Presets.h"
 #include "ui/BlockCaret.h"
-#include "ui/BusyCursor.h"
 #include "ui/CaretHighlight.h"
 #include "ui/CellGrid.h"
+#include "ui/CommandContext.h"
 #include "ui/FileDropFilter.h"
 #include "ui/KeyboardCommands.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuCommands.h"
-#include "ui/OutputRefresh.h"
 #include "ui/PaneCoupling.h"
 #include "ui/SliderNotices.h"
 #include "ui/SourceFileCommands.h"
@@ -76,10 +75,12 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
 
     m_scrollyButton = new QPushButton(QStringLiteral("Scrolly.txt"), area);
     m_scrollyButton->setGeometry(0, 300, 60, 20);
-    connect(m_scrollyButton, &QPushButton::clicked, this, [this] { SaveScrollyFile(*this); });
+    connect(m_scrollyButton, &QPushButton::clicked, this,
+            [this] { SaveScrollyFile(*m_outputPane, *m_sourcePane, m_prompts); });
 
     m_caretTimer = new QTimer(this);
-    connect(m_caretTimer, &QTimer::timeout, this, [this] { HighlightCaretCell(*this); });
+    connect(m_caretTimer, &QTimer::timeout, this,
+            [this] { HighlightCaretCell(*m_sourcePane, *m_outputPane, *m_cells); });
     m_caretTimer->start(CaretTimerPeriodMs);
 
     m_widthSlider = new QSlider(Qt::Horizontal, area);
@@ -95,15 +96,29 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     m_substitutionField->setToolTip(QStringLiteral("Подстановка"));
     m_substitutionField->setValidator(new StoredTextValidator(m_substitutionField));
 
-    BuildMenu(*menuBar(), [this](int item) { RunMenuCommand(*this, item); });
+    BuildMenu(*menuBar(), [this](MenuItem item) { RunMenuCommand(*m_context, item); });
     auto* keys = new KeyboardCommands(this);
     qApp->installEventFilter(keys);
     connect(keys, &KeyboardCommands::escapePressed, this, &MainWindow::close);
-    connect(keys, &KeyboardCommands::selectAllPressed, this, [this] { RunMenuCommand(*this, 16); });
+    connect(keys, &KeyboardCommands::selectAllPressed, this,
+            [this] { RunMenuCommand(*m_context, MenuItem::SelectAll); });
 
     m_cells = new CellGrid(area);
     connect(m_cells, &CellGrid::cellEdited, this, &MainWindow::onCellEdited);
-    connect(m_cells, &CellGrid::cellFocusChanged, this, &MainWindow::refreshOutput);
+    connect(m_cells, &CellGrid::cellFocusChanged, this, [this] { m_context->refreshOutput(); });
+
+    m_context = std::make_unique<CommandContext>(CommandContext{
+        .table = m_table,
+        .cells = *m_cells,
+        .source = *m_sourcePane,
+        .output = *m_outputPane,
+        .substitutionField = *m_substitutionField,
+        .widthSlider = *m_widthSlider,
+        .scrollyButton = *m_scrollyButton,
+        .prompts = m_prompts,
+        .refreshOutput = OutputRefresh(m_table, *m_sourcePane, *m_outputPane, *m_widthSlider),
+        .quit = [this] { close(); },
+    });
 
     ApplyPreset(m_table, PresetType::Plain);
     m_cells->showEntries(m_table);
@@ -113,7 +128,10 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     auto* drops = new FileDropFilter(*this);
     connect(
         drops, &FileDropFilter::fileDropped, this,
-        [this](const QString& path) { LoadSourceFile(*this, path); }, Qt::QueuedConnection);
+        [this](const QString& path) {
+            LoadSourceFile(*m_cells, *m_sourcePane, m_context->refreshOutput, m_prompts, path);
+        },
+        Qt::QueuedConnection);
 
     // No control has the focus until the user gives it one; the first Tab reaches the source
     // pane. The window itself takes no Tab focus, so it stays out of the Tab order.
@@ -129,35 +147,12 @@ MainWindow::~MainWindow()
     disconnect(m_cells, nullptr, this, nullptr);
 }
 
-int MainWindow::controlNumber(const QWidget* widget) const
-{
-    if (widget == nullptr)
-        return -1;
-    if (widget == m_sourcePane)
-        return 256;
-    if (widget == m_outputPane)
-        return 257;
-    if (widget == m_substitutionField)
-        return 300;
-    if (widget == m_widthSlider)
-        return 301;
-    if (widget == m_scrollyButton)
-        return 302;
-    return m_cells->codeOf(widget);
-}
-
-void MainWindow::refreshOutput()
-{
-    const BusyCursor busy(m_sourcePane->bytes().size());
-    RefreshOutput(m_table, *m_sourcePane, *m_outputPane, m_widthSlider->value());
-}
-
 void MainWindow::onWidthChanged()
 {
     const int width = m_widthSlider->value();
     setWindowTitle(QStringLiteral("Quillvane 1.3.2d, w:") + QString::number(width));
     m_widthSlider->setToolTip(QString::number(width));
-    refreshOutput();
+    m_context->refreshOutput();
 }
 
 void MainWindow::onCellEdited(int code)
@@ -165,5 +160,5 @@ void MainWindow::onCellEdited(int code)
     // Cell 0 is what a zero byte of a loaded file becomes; editing it never changes entry 0.
     if (code != 0)
         m_table.setEntry(code, FromWidgetText(m_cells->cell(code)->text()));
-    refreshOutput();
+    m_context->refreshOutput();
 }

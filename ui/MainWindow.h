@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class CellGrid;
+struct CommandContext;
 class Prompts;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +17,8 @@ class TextPane;
 
 // The one window: the two panes, the Scrolly.txt button, the width slider, the substitution
 // field and the cell grid, placed at fixed positions in a window that cannot be resized. It
-// owns the table and wires the controls' events to the handlers.
+// owns the table and the context the commands work on, and wires the controls' events to the
+// handlers.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -34,13 +38,8 @@ public:
     QLineEdit* substitutionField() const { return m_substitutionField; }
     CellGrid& cells() const { return *m_cells; }
     Prompts& prompts() const { return m_prompts; }
-
-    // The control number of a widget: 0-255 the cells, 256 and 257 the panes, 300 the
-    // substitution field, 301 the slider, 302 the button; -1 for anything else.
-    int controlNumber(const QWidget* widget) const;
-
-    // Decodes the source pane through the table into the output pane, cut to the slider's width.
-    void refreshOutput();
+    // What the commands work on: the table, the controls, the prompts and the refresh.
+    const CommandContext& context() const { return *m_context; }
 
 private:
     // Runs for every notice of the slider, also when the width stays.
@@ -56,4 +55,5 @@ private:
     QLineEdit* m_substitutionField = nullptr;
     CellGrid* m_cells = nullptr;
     QTimer* m_caretTimer = nullptr;
+    std::unique_ptr<CommandContext> m_context;
 };

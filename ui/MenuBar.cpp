@@ -10,43 +10,45 @@
 const std::vector<MenuDescription>& MenuTree()
 {
     using E = MenuEntry;
+    using I = MenuItem;
     static const std::vector<MenuDescription> tree = {
         {"Файло",
-         {{E::Command, 1, "Открыть набор..."},
-          {E::Separator, 0, ""},
-          {E::Command, 0, "Сохранить набор..."},
-          {E::Separator, 0, ""},
-          {E::Command, 2, "Выход"}}},
+         {{E::Command, I::OpenCharset, "Открыть набор..."},
+          {E::Separator},
+          {E::Command, I::SaveCharset, "Сохранить набор..."},
+          {E::Separator},
+          {E::Command, I::Exit, "Выход"}}},
         {"Правка",
-         {{E::Command, 14, "Вырезать\tCtrl+X"},
-          {E::Command, 15, "Копировать\tCtrl+C"},
-          {E::Separator, 0, ""},
-          {E::Command, 13, "Вставить\tCtrl+V"},
-          {E::Separator, 0, ""},
-          {E::Command, 16, "Выбрать все\tCtrl+A"},
-          {E::Separator, 0, ""}}},
+         {{E::Command, I::Cut, "Вырезать\tCtrl+X"},
+          {E::Command, I::Copy, "Копировать\tCtrl+C"},
+          {E::Separator},
+          {E::Command, I::Paste, "Вставить\tCtrl+V"},
+          {E::Separator},
+          {E::Command, I::SelectAll, "Выбрать все\tCtrl+A"},
+          {E::Separator}}},
         {"Текст",
-         {{E::Command, 4, "Простой набор"},
-          {E::Separator, 0, ""},
-          {E::Command, 3, "Подстановка"},
-          {E::Separator, 0, ""},
-          {E::Command, 5, "Убрать коды 0-31"},
-          {E::Command, 6, "Заменить коды 0-31 кроме 09/10/13 пробелами"},
-          {E::Command, 10, "Убрать коды 0-31 кроме 09/10/13"},
-          {E::Separator, 0, ""},
-          {E::Command, 8, "qwerty/яверты"},
-          {E::Command, 7, "QWERTY/ЯВЕРТЫ"},
-          {E::Separator, 0, ""},
-          {E::Command, 9, "Разбить длиной N..."},
-          {E::SubmenuStart, 0, "CAPS LOCK"},
-          {E::Command, 11, "После точки(.)"},
-          {E::Command, 12, "после пробела"},
-          {E::SubmenuEnd, 0, ""}}},
+         {{E::Command, I::PlainPreset, "Простой набор"},
+          {E::Separator},
+          {E::Command, I::SubstitutionString, "Подстановка"},
+          {E::Separator},
+          {E::Command, I::ControlsToSpace, "Убрать коды 0-31"},
+          {E::Command, I::ControlsToSpaceExceptTabCrLf,
+           "Заменить коды 0-31 кроме 09/10/13 пробелами"},
+          {E::Command, I::ControlsToEmptyExceptTabCrLf, "Убрать коды 0-31 кроме 09/10/13"},
+          {E::Separator},
+          {E::Command, I::LayoutLowerCase, "qwerty/яверты"},
+          {E::Command, I::LayoutUpperCase, "QWERTY/ЯВЕРТЫ"},
+          {E::Separator},
+          {E::Command, I::SplitIntoLines, "Разбить длиной N..."},
+          {E::SubmenuStart, {}, "CAPS LOCK"},
+          {E::Command, I::CapitaliseAfterPeriod, "После точки(.)"},
+          {E::Command, I::CapitaliseAfterSpace, "после пробела"},
+          {E::SubmenuEnd}}},
     };
     return tree;
 }
 
-void BuildMenu(QMenuBar& bar, const std::function<void(int item)>& onCommand)
+void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onCommand)
 {
     const QPixmap floppy = QPixmap::fromImage(FloppyImage());
     for (const MenuDescription& description : MenuTree()) {
@@ -56,8 +58,8 @@ void BuildMenu(QMenuBar& bar, const std::function<void(int item)>& onCommand)
             switch (entry.kind) {
             case MenuEntry::Command: {
                 QAction* action = target->addAction(QString::fromUtf8(entry.label));
-                action->setData(entry.item);
-                if (entry.item == 0)
+                action->setData(QVariant::fromValue(entry.item));
+                if (entry.item == MenuItem::SaveCharset)
                     action->setIcon(floppy);
                 QObject::connect(action, &QAction::triggered, &bar,
                                  [onCommand, item = entry.item] { onCommand(item); });
@@ -75,4 +77,11 @@ void BuildMenu(QMenuBar& bar, const std::function<void(int item)>& onCommand)
             }
         }
     }
+}
+
+std::optional<MenuItem> MenuItemOf(const QAction& action)
+{
+    if (action.data().metaType() != QMetaType::fromType<MenuItem>())
+        return std::nullopt;
+    return action.data().value<MenuItem>();
 }

@@ -1,12 +1,37 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+class QAction;
 class QMenuBar;
 
-// An entry of a menu: a command with its item number, a separator, or the start or end of a
-// submenu (whose label is the submenu's title).
+// The menu items by their fixed numbers, the numbers a menu command carries. Items of menus
+// added after "Текст" take the numbers after SelectAll.
+enum class MenuItem
+{
+    SaveCharset = 0,
+    OpenCharset = 1,
+    Exit = 2,
+    SubstitutionString = 3,
+    PlainPreset = 4,
+    ControlsToSpace = 5,
+    ControlsToSpaceExceptTabCrLf = 6,
+    LayoutUpperCase = 7,
+    LayoutLowerCase = 8,
+    SplitIntoLines = 9,
+    ControlsToEmptyExceptTabCrLf = 10,
+    CapitaliseAfterPeriod = 11,
+    CapitaliseAfterSpace = 12,
+    Paste = 13,
+    Cut = 14,
+    Copy = 15,
+    SelectAll = 16,
+};
+
+// An entry of a menu: a command with its item, a separator, or the start or end of a submenu
+// (whose label is the submenu's title).
 struct MenuEntry
 {
     enum Kind
@@ -17,8 +42,8 @@ struct MenuEntry
         SubmenuEnd,
     };
     Kind kind;
-    int item;          // Command only
-    const char* label; // UTF-8; for Command, the text after a tab is the shortcut column
+    MenuItem item = {};     // Command only
+    const char* label = ""; // UTF-8; for Command, the text after a tab is the shortcut column
 };
 
 struct MenuDescription
@@ -27,9 +52,12 @@ struct MenuDescription
     std::vector<MenuEntry> entries;
 };
 
-// The three menus, left to right, each with its entries from the top.
+// The menus, left to right, each with its entries from the top.
 const std::vector<MenuDescription>& MenuTree();
 
-// Builds the menu bar. Choosing a command calls `onCommand` with its item number. Item 0 gets
-// the floppy picture; no label has an access key.
-void BuildMenu(QMenuBar& bar, const std::function<void(int item)>& onCommand);
+// Builds the menu bar. Choosing a command calls `onCommand` with its item. The item to save a
+// charset file gets the floppy picture; no label has an access key.
+void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onCommand);
+
+// The item of a command that BuildMenu made; none for a separator or a submenu.
+std::optional<MenuItem> MenuItemOf(const QAction& action);

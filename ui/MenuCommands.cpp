@@ -1,66 +1,66 @@
 #include "ui/MenuCommands.h"
 
 #include "ui/CharsetCommands.h"
+#include "ui/CommandContext.h"
 #include "ui/EditCommands.h"
-#include "ui/MainWindow.h"
 #include "ui/ReshapeCommands.h"
 #include "ui/TableCommands.h"
 
-void RunMenuCommand(MainWindow& window, int item)
+void RunMenuCommand(const CommandContext& c, MenuItem item)
 {
     switch (item) {
-    case 0:
-        SaveCharsetFile(window);
+    case MenuItem::SaveCharset:
+        SaveCharsetFile(c.table, c.prompts);
         break;
-    case 1:
-        OpenCharsetFile(window);
+    case MenuItem::OpenCharset:
+        OpenCharsetFile(c.table, c.cells, c.prompts);
         break;
-    case 2:
-        window.close();
+    case MenuItem::Exit:
+        c.quit();
         break;
-    case 3:
-        RunSubstitutionCommand(window);
+    case MenuItem::SubstitutionString:
+        RunSubstitutionCommand(c.table, c.cells, c.refreshOutput, c.substitutionField);
         break;
-    case 4:
-        RunPresetCommand(window, PresetType::Plain);
+    case MenuItem::PlainPreset:
+        RunPresetCommand(c.table, c.cells, c.refreshOutput, PresetType::Plain);
         break;
-    case 5:
-        RunPresetCommand(window, PresetType::ControlsToSpace);
+    case MenuItem::ControlsToSpace:
+        RunPresetCommand(c.table, c.cells, c.refreshOutput, PresetType::ControlsToSpace);
         break;
-    case 6:
-        RunPresetCommand(window, PresetType::ControlsToSpaceExceptTabCrLf);
+    case MenuItem::ControlsToSpaceExceptTabCrLf:
+        RunPresetCommand(c.table, c.cells, c.refreshOutput,
+                         PresetType::ControlsToSpaceExceptTabCrLf);
         break;
-    case 7:
-        RunLayoutCommand(window, false);
+    case MenuItem::LayoutUpperCase:
+        RunLayoutCommand(c.table, c.cells, c.refreshOutput, false);
         break;
-    case 8:
-        RunLayoutCommand(window, true);
+    case MenuItem::LayoutLowerCase:
+        RunLayoutCommand(c.table, c.cells, c.refreshOutput, true);
         break;
-    case 9:
-        RunSplitCommand(window);
+    case MenuItem::SplitIntoLines:
+        RunSplitCommand(c.source, c.prompts, c.refreshOutput);
         break;
-    case 10:
-        RunPresetCommand(window, PresetType::ControlsToEmptyExceptTabCrLf);
+    case MenuItem::ControlsToEmptyExceptTabCrLf:
+        RunPresetCommand(c.table, c.cells, c.refreshOutput,
+                         PresetType::ControlsToEmptyExceptTabCrLf);
         break;
-    case 11:
-        RunCapitaliseCommand(window, Capitalisation::AfterPeriod);
+    case MenuItem::CapitaliseAfterPeriod:
+        RunCapitaliseCommand(c.source, c.output, Capitalisation::AfterPeriod);
         break;
-    case 12:
-        RunCapitaliseCommand(window, Capitalisation::AfterSpace);
+    case MenuItem::CapitaliseAfterSpace:
+        RunCapitaliseCommand(c.source, c.output, Capitalisation::AfterSpace);
         break;
-    case 13:
-        SendEditCommand(window, EditCommand::Paste);
+    case MenuItem::Paste:
+        SendEditCommand(c, EditCommand::Paste);
         break;
-    case 14:
-        SendEditCommand(window, EditCommand::Cut);
+    case MenuItem::Cut:
+        SendEditCommand(c, EditCommand::Cut);
         break;
-    case 15:
-        SendEditCommand(window, EditCommand::Copy);
+    case MenuItem::Copy:
+        SendEditCommand(c, EditCommand::Copy);
         break;
-    case 16:
-        SendEditCommand(window, EditCommand::SelectAll);
-        break;
-    default:
+    case MenuItem::SelectAll:
+        SendEditCommand(c, EditCommand::SelectAll);
         break;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-class MainWindow;
+#include "ui/MenuBar.h"
 
-// Runs the command of a menu item by its number; an unknown number does nothing.
-void RunMenuCommand(MainWindow& window, int item);
+struct CommandContext;
+
+// Runs the command of a menu item; a value that names no item does nothing.
+void RunMenuCommand(const CommandContext& context, MenuItem item);

@@ -1,10 +1,24 @@
 #pragma once
 
-#include "table/SubstitutionTable.h"
-
+class QSlider;
+class SubstitutionTable;
 class TextPane;
 
-// Replaces the output pane's text with the source decoded through the table and cut to the
-// width, and brings the output pane back to the display line it showed at its top.
-void RefreshOutput(const SubstitutionTable& table, const TextPane& source, TextPane& output,
-                   int width);
+// The refresh of the output pane, from the source pane, the table and the width slider.
+class OutputRefresh
+{
+public:
+    OutputRefresh(const SubstitutionTable& table, const TextPane& source, TextPane& output,
+                  const QSlider& widthSlider);
+
+    // Replaces the output pane's text with the source decoded through the table and cut to the
+    // slider's width, under the wait cursor for a long text, and brings the output pane back
+    // to the display line it showed at its top.
+    void operator()() const;
+
+private:
+    const SubstitutionTable& m_table;
+    const TextPane& m_source;
+    TextPane& m_output;
+    const QSlider& m_widthSlider;
+};

@@ -2,32 +2,29 @@
 
 #include "source/Reshaping.h"
 #include "table/ReadNumber.h"
-#include "ui/MainWindow.h"
+#include "ui/OutputRefresh.h"
 #include "ui/Prompts.h"
 #include "ui/TextPane.h"
 #include "ui/WidgetText.h"
 
-void RunSplitCommand(MainWindow& window)
+void RunSplitCommand(TextPane& source, Prompts& prompts, const OutputRefresh& refreshOutput)
 {
-    const QString answer = window.prompts().askSplitLength();
+    const QString answer = prompts.askSplitLength();
     // A cancelled prompt answers an empty text, which reads as 0 like any text without digits.
     const std::int32_t length = ReadNumber(FromWidgetText(answer));
     if (length < 1) {
-        window.prompts().showMessage(QStringLiteral("Ошибка ввода"),
-                                     QStringLiteral("Введено:\n") + answer);
+        prompts.showMessage(QStringLiteral("Ошибка ввода"), QStringLiteral("Введено:\n") + answer);
         return;
     }
-    TextPane& source = *window.sourcePane();
     source.setBytes(SplitIntoLines(source.bytes(), static_cast<std::size_t>(length)));
-    window.refreshOutput();
+    refreshOutput();
 }
 
-void RunCapitaliseCommand(MainWindow& window, Capitalisation rule)
+void RunCapitaliseCommand(const TextPane& source, TextPane& output, Capitalisation rule)
 {
-    const std::string text = window.sourcePane()->bytes();
+    const std::string text = source.bytes();
     if (text.empty())
         return;
-    TextPane& output = *window.outputPane();
     output.setBytes(rule == Capitalisation::AfterPeriod ? CapitaliseAfterPeriod(text)
                                                         : CapitaliseAfterSpace(text),
                     true);

@@ -5,7 +5,8 @@
 #include "ui/BusyCursor.h"
 #include "ui/CellGrid.h"
 #include "ui/CharsetCommands.h"
-#include "ui/MainWindow.h"
+#include "ui/CommandContext.h"
+#include "ui/OutputRefresh.h"
 #include "ui/Prompts.h"
 #include "ui/TextPane.h"
 
@@ -39,7 +40,8 @@ std::size_t SubstitutedLength(std::string_view bytes, const SubstitutionTable& c
     return length;
 }
 
-Result<void> ReplaceSource(MainWindow& window, const QString& path)
+Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
+                           const OutputRefresh& refreshOutput, const QString& path)
 {
     // The size is only a hint here, for the cursor.
     const BusyCursor busy(static_cast<std::size_t>(QFileInfo(path).size()));
@@ -48,46 +50,45 @@ Result<void> ReplaceSource(MainWindow& window, const QString& path)
     if (!file.ok())
         return file.error();
     std::string bytes = std::move(file).value();
-    const SubstitutionTable cellTexts = window.cells().texts();
+    const SubstitutionTable cellTexts = cells.texts();
     if (SubstitutedLength(bytes, cellTexts) > MaxSourceTextBytes)
         return Error{ErrorKind::TooLarge, 0, pathBytes};
     if (!bytes.empty()) {
         std::string text = SubstituteFileBytes(bytes, cellTexts);
         bytes = std::string(); // gone before the pane makes the text's UTF-8
-        window.sourcePane()->setBytes(std::move(text));
+        source.setBytes(std::move(text));
     }
-    window.refreshOutput();
+    refreshOutput();
     return {};
 }
 
 } // namespace
 
-void LoadSourceFile(MainWindow& window, const QString& path)
+void LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
+                    Prompts& prompts, const QString& path)
 {
     // Shown once the busy cursor is gone.
-    if (!ReplaceSource(window, path).ok())
-        window.prompts().showMessage(QStringLiteral("error"),
-                                     QStringLiteral("Error reading\n") + path);
+    if (!ReplaceSource(cells, source, refreshOutput, path).ok())
+        prompts.showMessage(QStringLiteral("error"), QStringLiteral("Error reading\n") + path);
 }
 
-void LoadStartupFiles(MainWindow& window, const QStringList& arguments)
+void LoadStartupFiles(const CommandContext& c, const QStringList& arguments)
 {
     // A table named on the command line (as the desktop's "open with" passes it) is opened
     // as a table: loaded as a source text it would only show its own lines.
     if (!arguments.isEmpty() && IsCharsetPath(arguments.constFirst()))
-        LoadCharsetFile(window, arguments.constFirst());
+        LoadCharsetFile(c.table, c.cells, c.prompts, arguments.constFirst());
     else if (!arguments.isEmpty())
-        LoadSourceFile(window, arguments.constFirst());
+        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, arguments.constFirst());
     const QFileInfo scrolly(QString::fromLatin1(ScrollyFileName));
     if (scrolly.isFile() && scrolly.size() > 0)
-        LoadSourceFile(window, scrolly.filePath());
+        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, scrolly.filePath());
 }
 
-void SaveScrollyFile(MainWindow& window)
+void SaveScrollyFile(const TextPane& output, const TextPane& source, Prompts& prompts)
 {
-    const std::string text =
-        ScrollyText(window.outputPane()->bytes(), window.sourcePane()->bytes());
+    const std::string text = ScrollyText(output.bytes(), source.bytes());
     if (!WriteFileAtomically(ScrollyFileName, text).ok())
-        window.prompts().showMessage(QStringLiteral("Ошибка"),
-                                     QStringLiteral("Не удалось сохранить scrolly.txt"));
+        prompts.showMessage(QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось сохранить scrolly.txt"));
 }

@@ -1,7 +1,7 @@
 #include "ui/TableCommands.h"
 
 #include "ui/CellGrid.h"
-#include "ui/MainWindow.h"
+#include "ui/OutputRefresh.h"
 #include "ui/WidgetText.h"
 
 #include <QLineEdit>
@@ -10,28 +10,32 @@ namespace {
 
 // Every one of these commands writes entry 0, the one cell that can differ from its entry,
 // so showing the whole table brings every cell in line with its entry.
-void ShowTableAndRefresh(MainWindow& window)
+void ShowTableAndRefresh(const SubstitutionTable& table, CellGrid& cells,
+                         const OutputRefresh& refreshOutput)
 {
-    window.cells().showEntries(window.table());
-    window.refreshOutput();
+    cells.showEntries(table);
+    refreshOutput();
 }
 
 } // namespace
 
-void RunPresetCommand(MainWindow& window, PresetType type)
+void RunPresetCommand(SubstitutionTable& table, CellGrid& cells, const OutputRefresh& refreshOutput,
+                      PresetType type)
 {
-    ApplyPreset(window.table(), type);
-    ShowTableAndRefresh(window);
+    ApplyPreset(table, type);
+    ShowTableAndRefresh(table, cells, refreshOutput);
 }
 
-void RunSubstitutionCommand(MainWindow& window)
+void RunSubstitutionCommand(SubstitutionTable& table, CellGrid& cells,
+                            const OutputRefresh& refreshOutput, const QLineEdit& substitutionField)
 {
-    ApplySubstitutionString(window.table(), FromWidgetText(window.substitutionField()->text()));
-    ShowTableAndRefresh(window);
+    ApplySubstitutionString(table, FromWidgetText(substitutionField.text()));
+    ShowTableAndRefresh(table, cells, refreshOutput);
 }
 
-void RunLayoutCommand(MainWindow& window, bool lowercase)
+void RunLayoutCommand(SubstitutionTable& table, CellGrid& cells, const OutputRefresh& refreshOutput,
+                      bool lowercase)
 {
-    ApplyLayoutPreset(window.table(), lowercase);
-    ShowTableAndRefresh(window);
+    ApplyLayoutPreset(table, lowercase);
+    ShowTableAndRefresh(table, cells, refreshOutput);
 }

@@ -77,7 +77,7 @@ void BusyCursorTest::longWorkShowsTheWaitCursor()
     if (byTheSlider)
         f.window->widthSlider()->setValue(40);
     else
-        LoadSourceFile(*f.window, folder.path("text.txt"));
+        f.loadSourceFile(folder.path("text.txt"));
 
     QCOMPARE(seen, cursors);
     QCOMPARE(OverrideCursorShape(), -1);

@@ -76,14 +76,14 @@ void CellGridTest::menuPasteAndCutChangeTheEntry()
     QLineEdit* cell = f.window->cells().cell(65);
     cell->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("xyz"));
-    RunMenuCommand(*f.window, 16); // select all
-    RunMenuCommand(*f.window, 13); // paste
+    RunMenuCommand(f.context(), MenuItem::SelectAll);
+    RunMenuCommand(f.context(), MenuItem::Paste);
     QCOMPARE(cell->text(), QStringLiteral("xyz"));
     QCOMPARE(f.window->table().entry(65), "xyz");
     QCOMPARE(f.output().bytes(), "xyzxyz");
 
     cell->setSelection(0, 2);
-    RunMenuCommand(*f.window, 14); // cut
+    RunMenuCommand(f.context(), MenuItem::Cut);
     QCOMPARE(f.window->table().entry(65), "z");
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("xy"));
     QCOMPARE(f.output().bytes(), "zz");
@@ -116,19 +116,20 @@ void CellGridTest::focusInAndOutRefreshTheOutput()
 
 void CellGridTest::aPresetRefreshesTheOutputOnce_data()
 {
-    QTest::addColumn<int>("item");
-    QTest::newRow("Простой набор") << 4;
-    QTest::newRow("Подстановка") << 3;
-    QTest::newRow("Убрать коды 0-31") << 5;
-    QTest::newRow("Заменить коды 0-31 кроме 09/10/13 пробелами") << 6;
-    QTest::newRow("Убрать коды 0-31 кроме 09/10/13") << 10;
-    QTest::newRow("QWERTY/ЯВЕРТЫ") << 7;
-    QTest::newRow("qwerty/яверты") << 8;
+    QTest::addColumn<MenuItem>("item");
+    QTest::newRow("Простой набор") << MenuItem::PlainPreset;
+    QTest::newRow("Подстановка") << MenuItem::SubstitutionString;
+    QTest::newRow("Убрать коды 0-31") << MenuItem::ControlsToSpace;
+    QTest::newRow("Заменить коды 0-31 кроме 09/10/13 пробелами")
+        << MenuItem::ControlsToSpaceExceptTabCrLf;
+    QTest::newRow("Убрать коды 0-31 кроме 09/10/13") << MenuItem::ControlsToEmptyExceptTabCrLf;
+    QTest::newRow("QWERTY/ЯВЕРТЫ") << MenuItem::LayoutUpperCase;
+    QTest::newRow("qwerty/яверты") << MenuItem::LayoutLowerCase;
 }
 
 void CellGridTest::aPresetRefreshesTheOutputOnce()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     WindowFixture f;
     std::string source;
     for (int c = 1; c < 256; ++c)
@@ -139,10 +140,10 @@ void CellGridTest::aPresetRefreshesTheOutputOnce()
         f.window->table().setEntry(c, "#");
     f.window->cells().showEntries(f.window->table());
 
-    f.window->refreshOutput();
+    f.context().refreshOutput();
 
     QSignalSpy replacements(&f.output(), &TextPane::textReplaced);
-    RunMenuCommand(*f.window, item);
+    RunMenuCommand(f.context(), item);
     QCOMPARE(replacements.count(), 1);
     QVERIFY(f.output().bytes() != std::string(255, '#'));
     QCOMPARE(f.source().bytes(), source);
@@ -151,12 +152,12 @@ void CellGridTest::aPresetRefreshesTheOutputOnce()
 void CellGridTest::presetsFillEveryCell()
 {
     WindowFixture f;
-    RunMenuCommand(*f.window, 7);
+    RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
     for (int c = 0; c < 256; ++c)
         QCOMPARE(FromWidgetText(f.window->cells().cell(c)->text()), f.window->table().entry(c));
     QCOMPARE(f.window->cells().cell(0x71)->text(), QStringLiteral("Я"));
     QCOMPARE(f.window->cells().cell(0)->text(), QStringLiteral("{"));
-    RunMenuCommand(*f.window, 3); // "podst"
+    RunMenuCommand(f.context(), MenuItem::SubstitutionString); // "podst"
     QCOMPARE(f.window->cells().cell(0)->text(), QStringLiteral("p"));
     QCOMPARE(f.window->cells().cell(5)->text(), QStringLiteral("t"));
     QCOMPARE(f.window->table().entry(1), "p");

@@ -15,9 +15,6 @@ using Entries = QMap<int, QByteArray>;
 
 namespace {
 
-constexpr int SaveItem = 0;
-constexpr int OpenItem = 1;
-
 // The file the plain preset saves as, built line by line from what the format says.
 QByteArray PlainCharsetFile()
 {
@@ -33,7 +30,7 @@ QByteArray PlainCharsetFile()
 }
 
 // Chooses the menu command with the dialog answering the path.
-void ChooseAnswering(WindowFixture& f, int item, Question question, const QString& path)
+void ChooseAnswering(WindowFixture& f, MenuItem item, Question question, const QString& path)
 {
     f.prompts.answer(question, path);
     QVERIFY(ChooseMenuCommand(*f.window, item));
@@ -43,12 +40,12 @@ void ChooseAnswering(WindowFixture& f, int item, Question question, const QStrin
 
 void SaveThroughTheMenu(WindowFixture& f, const QString& path)
 {
-    ChooseAnswering(f, SaveItem, Question::SaveCharsetPath, path);
+    ChooseAnswering(f, MenuItem::SaveCharset, Question::SaveCharsetPath, path);
 }
 
 void OpenThroughTheMenu(WindowFixture& f, const QString& path)
 {
-    ChooseAnswering(f, OpenItem, Question::OpenCharsetPath, path);
+    ChooseAnswering(f, MenuItem::OpenCharset, Question::OpenCharsetPath, path);
 }
 
 SubstitutionTable PlainTable()
@@ -255,7 +252,7 @@ void CharsetCommandsTest::openChangesOnlyTheWrittenCells()
                            "065=x\r\n066=\r\n-05=q\r\n999=z\n200=\xC6\xC6\r\n"));
     WindowFixture f;
     f.source().setBytes("ABz\xC8");
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     // Cell 0 may differ from entry 0; a file that does not write entry 0 leaves it so.
     f.window->cells().cell(0)->setText(QStringLiteral("Z"));
 
@@ -272,7 +269,7 @@ void CharsetCommandsTest::openChangesOnlyTheWrittenCells()
     QCOMPARE(f.window->cells().cell(200)->text(), QStringLiteral("ЖЖ"));
     // The output keeps the previous decoding until something refreshes it.
     QCOMPARE(f.output().bytes(), "ABz\xC8");
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     QCOMPARE(f.output().bytes(), "xz\xC6\xC6");
     QVERIFY(f.prompts.messages().isEmpty());
 }
@@ -332,13 +329,13 @@ void CharsetCommandsTest::charsetNamedAtStartUpOpensAsTheTable()
     CurrentTemporaryFolder folder;
     QVERIFY(WriteFileBytes(folder.path("layout.CHARSET"), "065=\xC0\r\n"));
     WindowFixture f;
-    LoadStartupFiles(*f.window, {folder.path("layout.CHARSET")});
+    LoadStartupFiles(f.context(), {folder.path("layout.CHARSET")});
     QCOMPARE(f.window->table().entry('A'), "\xC0");
     QCOMPARE(f.window->cells().cell('A')->text(), QStringLiteral("А"));
     QVERIFY(f.source().bytes().empty());
     QVERIFY(f.prompts.messages().isEmpty());
 
-    LoadStartupFiles(*f.window, {folder.path("missing.charset")});
+    LoadStartupFiles(f.context(), {folder.path("missing.charset")});
     QCOMPARE(f.prompts.messages().size(), 1);
     QCOMPARE(f.prompts.messages().constFirst().second,
              QStringLiteral("Ошибка чтения\n") + folder.path("missing.charset"));

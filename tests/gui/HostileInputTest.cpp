@@ -25,7 +25,6 @@ using Messages = QList<QPair<QString, QString>>;
 
 namespace {
 
-constexpr int OpenCharsetItem = 1;
 // A long cell text: with it, 17,000 bytes of a file would make a text of 557 MB.
 constexpr int LongCellText = 32767;
 
@@ -178,7 +177,7 @@ void HostileInputTest::sourceFile()
     f.source().setBytes(KeptSource.toStdString());
     f.output().setBytes(StaleOutput.toStdString());
 
-    LoadSourceFile(*f.window, path);
+    f.loadSourceFile(path);
 
     const Messages message{{"error", "Error reading\n" + path}};
     QCOMPARE(f.prompts.messages(), refused ? message : Messages());
@@ -251,7 +250,7 @@ void HostileInputTest::charsetFile()
     f.output().setBytes(StaleOutput.toStdString());
 
     f.prompts.answer(ScriptedPrompts::Question::OpenCharsetPath, path);
-    QVERIFY(ChooseMenuCommand(*f.window, OpenCharsetItem));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::OpenCharset));
 
     const Messages message{{"Ошибка", "Ошибка чтения\n" + path}};
     QCOMPARE(f.prompts.messages(), refused ? message : Messages());
@@ -273,7 +272,7 @@ void HostileInputTest::charsetFileRemovedAfterTheDialog()
     QVERIFY(WriteFileBytes(path, "065=x\r\n"));
     RemovingPrompts prompts(path);
     MainWindow window(prompts);
-    QVERIFY(ChooseMenuCommand(window, OpenCharsetItem));
+    QVERIFY(ChooseMenuCommand(window, MenuItem::OpenCharset));
     const Messages message{{"Ошибка", "Ошибка чтения\n" + path}};
     QCOMPARE(prompts.messages(), message);
     QVERIFY(window.table() == PlainTable());

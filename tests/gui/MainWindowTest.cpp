@@ -68,11 +68,11 @@ void MainWindowTest::controlsHaveTheirNumbersPlacesAndTooltips()
         {w.cells().cell(255), 255, {690, 484, 20, 20}},
     };
     for (const Control& c : controls) {
-        QCOMPARE(w.controlNumber(c.widget), c.number);
+        QCOMPARE(w.context().controlNumber(c.widget), c.number);
         QCOMPARE(c.widget->geometry(), c.geometry);
     }
-    QCOMPARE(w.controlNumber(w.centralWidget()), -1);
-    QCOMPARE(w.controlNumber(nullptr), -1);
+    QCOMPARE(w.context().controlNumber(w.centralWidget()), -1);
+    QCOMPARE(w.context().controlNumber(nullptr), -1);
 
     QCOMPARE(w.substitutionField()->text(), QStringLiteral("podst"));
     QCOMPARE(w.substitutionField()->toolTip(), QStringLiteral("Подстановка"));
@@ -101,7 +101,7 @@ void MainWindowTest::cellsShowThePlainPresetAfterStartUp()
         QCOMPARE(f.window->table().entry(code), own);
     }
     // No control has the focus before the user gives it one.
-    QCOMPARE(f.window->controlNumber(QApplication::focusWidget()), -1);
+    QCOMPARE(f.context().controlNumber(QApplication::focusWidget()), -1);
 }
 
 void MainWindowTest::sliderSetsTitleTooltipAndWrappedOutput_data()
@@ -176,11 +176,11 @@ void MainWindowTest::refreshKeepsTheFirstVisibleLine()
 {
     WindowFixture f;
     f.source().setBytes(WindowFixture::NumberedLines(300));
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     f.output().scrollLines(120);
     QCOMPARE(f.output().firstVisibleLine(), 120);
     f.window->table().setEntry('l', "L");
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     QVERIFY(f.output().bytes().starts_with("Line 0\r\n"));
     QCOMPARE(f.output().firstVisibleLine(), 120);
 }
@@ -189,10 +189,10 @@ void MainWindowTest::refreshOfAShorterTextEndsAtTheBottom()
 {
     WindowFixture f;
     f.source().setBytes(WindowFixture::NumberedLines(300));
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     f.output().scrollLines(120);
     f.source().setBytes(WindowFixture::NumberedLines(50));
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     // 50 lines and the empty line after the last CR LF: the last line stands at the top.
     QCOMPARE(f.output().firstVisibleLine(), 50);
 }
@@ -204,7 +204,7 @@ void MainWindowTest::refreshKeepsTheTopTextLineOfWrappedLines()
     for (int i = 0; i < 300; ++i)
         text += std::string(150, static_cast<char>('a' + i % 26)) + " word\r\n";
     f.source().setBytes(text);
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     const auto topTextLine = [&f] {
         return f.output().SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                                         static_cast<unsigned long>(f.output().firstVisibleLine()));
@@ -218,7 +218,7 @@ void MainWindowTest::refreshKeepsTheTopTextLineOfWrappedLines()
     QVERIFY(textLine < 120);
 
     f.window->table().setEntry('w', "W");
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     QCOMPARE(topTextLine(), textLine);
     // Once the editor has wrapped the new text, the same display line is at the top again.
     QTRY_COMPARE(f.output().firstVisibleLine(), line);
@@ -246,7 +246,7 @@ void MainWindowTest::paneKeepsEveryByteAndLineEnd()
     WindowFixture f;
     f.source().setBytes(text.toStdString());
     QCOMPARE(QByteArray::fromStdString(f.source().bytes()), text);
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     QCOMPARE(QByteArray::fromStdString(f.output().bytes()), text);
 }
 
@@ -277,17 +277,17 @@ void MainWindowTest::tabMovesTheFocusInCreationOrder()
     QTest::keyClick(start, Qt::Key_Tab);
     const int expected[] = {256, 257, 302, 301, 300, 0, 1};
     for (int i = 0; i < 7; ++i) {
-        QCOMPARE(w.controlNumber(QApplication::focusWidget()), expected[i]);
+        QCOMPARE(w.context().controlNumber(QApplication::focusWidget()), expected[i]);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     // Tab never types into a pane.
     QVERIFY(f.source().bytes().empty());
     w.cells().cell(0)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(w.controlNumber(QApplication::focusWidget()), 300);
+    QCOMPARE(w.context().controlNumber(QApplication::focusWidget()), 300);
     w.outputPane()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(w.controlNumber(QApplication::focusWidget()), 256);
+    QCOMPARE(w.context().controlNumber(QApplication::focusWidget()), 256);
     QVERIFY(f.output().bytes().empty());
 }
 

@@ -1,3 +1,4 @@
+#include "MenuCommand.h"
 #include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
@@ -13,6 +14,10 @@
 
 namespace {
 
+using I = MenuItem;
+
+constexpr MenuItem EditItems[] = {I::Paste, I::Cut, I::Copy, I::SelectAll};
+
 // One line per entry: "item label", "-" for a separator, "> title" and "<" around a submenu.
 QStringList Describe(const QMenu& menu)
 {
@@ -25,28 +30,17 @@ QStringList Describe(const QMenu& menu)
             lines += Describe(*action->menu());
             lines << QStringLiteral("<");
         } else {
-            lines << QString::number(action->data().toInt()) + QLatin1Char(' ') + action->text();
+            lines << QString::number(static_cast<int>(MenuItemOf(*action).value())) +
+                         QLatin1Char(' ') + action->text();
         }
     }
     return lines;
 }
 
-QList<QAction*> AllCommands(const QMenuBar& bar)
+// The line Describe gives a command.
+QString Command(MenuItem item, const char* label)
 {
-    QList<QAction*> commands;
-    QList<QMenu*> menus;
-    for (QAction* a : bar.actions())
-        menus << a->menu();
-    while (!menus.isEmpty()) {
-        QMenu* menu = menus.takeFirst();
-        for (QAction* a : menu->actions()) {
-            if (a->menu())
-                menus << a->menu();
-            else if (!a->isSeparator())
-                commands << a;
-        }
-    }
-    return commands;
+    return QString::number(static_cast<int>(item)) + QLatin1Char(' ') + QString::fromUtf8(label);
 }
 
 } // namespace
@@ -57,7 +51,7 @@ class MenuTest : public QObject
 
 private slots:
     void menuTreeIsExactlyAsDescribed();
-    void onlyItemZeroHasAPictureAndNoLabelHasAnAccessKey();
+    void onlySaveHasAPictureAndNoLabelHasAnAccessKey();
     void floppyPictureIsFifteenPixelsSquare();
     void chosenItemsRunTheirCommands();
     void editCommandsActOnTheFocusedControl();
@@ -77,25 +71,36 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
     QCOMPARE(menus[2]->text(), QStringLiteral("Текст"));
 
     QCOMPARE(Describe(*menus[0]->menu()),
-             QStringList({"1 Открыть набор...", "-", "0 Сохранить набор...", "-", "2 Выход"}));
-    QCOMPARE(Describe(*menus[1]->menu()),
-             QStringList({"14 Вырезать\tCtrl+X", "15 Копировать\tCtrl+C", "-",
-                          "13 Вставить\tCtrl+V", "-", "16 Выбрать все\tCtrl+A", "-"}));
-    QCOMPARE(Describe(*menus[2]->menu()),
-             QStringList({"4 Простой набор", "-", "3 Подстановка", "-", "5 Убрать коды 0-31",
-                          "6 Заменить коды 0-31 кроме 09/10/13 пробелами",
-                          "10 Убрать коды 0-31 кроме 09/10/13", "-", "8 qwerty/яверты",
-                          "7 QWERTY/ЯВЕРТЫ", "-", "9 Разбить длиной N...", "> CAPS LOCK",
-                          "11 После точки(.)", "12 после пробела", "<"}));
+             QStringList({Command(I::OpenCharset, "Открыть набор..."), "-",
+                          Command(I::SaveCharset, "Сохранить набор..."), "-",
+                          Command(I::Exit, "Выход")}));
+    QCOMPARE(
+        Describe(*menus[1]->menu()),
+        QStringList({Command(I::Cut, "Вырезать\tCtrl+X"), Command(I::Copy, "Копировать\tCtrl+C"),
+                     "-", Command(I::Paste, "Вставить\tCtrl+V"), "-",
+                     Command(I::SelectAll, "Выбрать все\tCtrl+A"), "-"}));
+    QCOMPARE(
+        Describe(*menus[2]->menu()),
+        QStringList({Command(I::PlainPreset, "Простой набор"), "-",
+                     Command(I::SubstitutionString, "Подстановка"), "-",
+                     Command(I::ControlsToSpace, "Убрать коды 0-31"),
+                     Command(I::ControlsToSpaceExceptTabCrLf,
+                             "Заменить коды 0-31 кроме 09/10/13 пробелами"),
+                     Command(I::ControlsToEmptyExceptTabCrLf, "Убрать коды 0-31 кроме 09/10/13"),
+                     "-", Command(I::LayoutLowerCase, "qwerty/яверты"),
+                     Command(I::LayoutUpperCase, "QWERTY/ЯВЕРТЫ"), "-",
+                     Command(I::SplitIntoLines, "Разбить длиной N..."), "> CAPS LOCK",
+                     Command(I::CapitaliseAfterPeriod, "После точки(.)"),
+                     Command(I::CapitaliseAfterSpace, "после пробела"), "<"}));
 }
 
-void MenuTest::onlyItemZeroHasAPictureAndNoLabelHasAnAccessKey()
+void MenuTest::onlySaveHasAPictureAndNoLabelHasAnAccessKey()
 {
     WindowFixture f;
-    const QList<QAction*> commands = AllCommands(*f.window->menuBar());
+    const QList<QAction*> commands = AllMenuCommands(*f.window->menuBar());
     QCOMPARE(commands.size(), 17);
     for (QAction* a : commands) {
-        QCOMPARE(!a->icon().isNull(), a->data().toInt() == 0);
+        QCOMPARE(!a->icon().isNull(), MenuItemOf(*a) == I::SaveCharset);
         QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
         QVERIFY(a->shortcut().isEmpty());
     }
@@ -122,8 +127,8 @@ void MenuTest::chosenItemsRunTheirCommands()
 {
     WindowFixture f;
     f.source().setBytes("qQ");
-    for (QAction* a : AllCommands(*f.window->menuBar())) {
-        if (a->data().toInt() == 7)
+    for (QAction* a : AllMenuCommands(*f.window->menuBar())) {
+        if (MenuItemOf(*a) == I::LayoutUpperCase)
             a->trigger();
     }
     QCOMPARE(f.window->table().entry('q'), "\xDF");
@@ -135,22 +140,22 @@ void MenuTest::editCommandsActOnTheFocusedControl()
     WindowFixture f;
     f.source().setBytes("abc\r\ndef");
     f.source().setFocus();
-    RunMenuCommand(*f.window, 16);
+    RunMenuCommand(f.context(), MenuItem::SelectAll);
     QCOMPARE(FromWidgetText(f.source().selectedText()), "abc\r\ndef");
-    RunMenuCommand(*f.window, 15);
+    RunMenuCommand(f.context(), MenuItem::Copy);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abc\r\ndef"));
 
     QApplication::clipboard()->setText(QStringLiteral("Я"));
     f.window->substitutionField()->setFocus();
     f.window->substitutionField()->setCursorPosition(0);
-    RunMenuCommand(*f.window, 13);
+    RunMenuCommand(f.context(), MenuItem::Paste);
     QCOMPARE(f.window->substitutionField()->text(), QStringLiteral("Яpodst"));
-    RunMenuCommand(*f.window, 16);
+    RunMenuCommand(f.context(), MenuItem::SelectAll);
     QCOMPARE(f.window->substitutionField()->selectedText(), QStringLiteral("Яpodst"));
 
     // The slider has no text: the commands leave it and everything else alone.
     f.window->widthSlider()->setFocus();
-    RunMenuCommand(*f.window, 13);
+    RunMenuCommand(f.context(), MenuItem::Paste);
     QCOMPARE(f.window->widthSlider()->value(), 0);
     QCOMPARE(f.source().bytes(), "abc\r\ndef");
 }
@@ -159,15 +164,15 @@ void MenuTest::editCommandsDoNothingForCellZeroOrNoFocus()
 {
     WindowFixture f;
     QApplication::clipboard()->setText(QStringLiteral("zz"));
-    for (int item : {13, 14, 15, 16})
-        RunMenuCommand(*f.window, item); // nothing has the focus yet
+    for (MenuItem item : EditItems)
+        RunMenuCommand(f.context(), item); // nothing has the focus yet
     QCOMPARE(f.window->substitutionField()->text(), QStringLiteral("podst"));
 
     QLineEdit* cell = f.window->cells().cell(0);
     cell->setFocus();
     cell->setCursorPosition(1);
-    for (int item : {13, 14, 15, 16})
-        RunMenuCommand(*f.window, item);
+    for (MenuItem item : EditItems)
+        RunMenuCommand(f.context(), item);
     QCOMPARE(cell->text(), QStringLiteral("{0}"));
     QVERIFY(!cell->hasSelectedText());
     QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
@@ -195,7 +200,7 @@ void MenuTest::ctrlAIsTheWindowsShortcut()
 void MenuTest::exitClosesTheWindow()
 {
     WindowFixture f;
-    RunMenuCommand(*f.window, 2);
+    RunMenuCommand(f.context(), MenuItem::Exit);
     QVERIFY(!f.window->isVisible());
 }
 
@@ -203,8 +208,9 @@ void MenuTest::unknownItemsDoNothing()
 {
     WindowFixture f;
     f.source().setBytes("x");
-    for (int item : {-1, 17, 99})
-        RunMenuCommand(*f.window, item);
+    // Values outside every menu, below and far above the items.
+    for (int number : {-1, 1 << 20})
+        RunMenuCommand(f.context(), static_cast<MenuItem>(number));
     QVERIFY(f.window->isVisible());
     QVERIFY(f.output().bytes().empty());
     QCOMPARE(f.window->table().entry(0), "{0}");

@@ -253,13 +253,13 @@ void PaneCouplingTest::refreshScrollsTheOutputOnly()
 {
     WindowFixture f;
     QVERIFY(Fill(f.source(), WindowFixture::NumberedLines(300)));
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     f.source().scrollLines(50);
     f.output().scrollLines(120);
     // The refresh puts a new text in the output, which starts at its top, then brings the
     // output back to its line.
     f.window->table().setEntry('l', "L");
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     QTest::qWait(50);
     QVERIFY(f.output().bytes().starts_with("Line 0"));
     QCOMPARE(f.output().firstVisibleLine(), 120);

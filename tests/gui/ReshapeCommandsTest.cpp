@@ -9,10 +9,6 @@ namespace {
 
 using Question = ScriptedPrompts::Question;
 
-constexpr int SplitItem = 9;
-constexpr int AfterPeriodItem = 11;
-constexpr int AfterSpaceItem = 12;
-
 // Shown in the output before a command: a refresh replaces it, anything else leaves it.
 const std::string StaleOutput = "stale";
 
@@ -45,13 +41,13 @@ void ReshapeCommandsTest::commandsStandInTheTextMenu()
     WindowFixture f;
     const struct
     {
-        int item;
+        MenuItem item;
         const char* label;
         const char* menu;
     } commands[] = {
-        {SplitItem, "Разбить длиной N...", "Текст"},
-        {AfterPeriodItem, "После точки(.)", "CAPS LOCK"},
-        {AfterSpaceItem, "после пробела", "CAPS LOCK"},
+        {MenuItem::SplitIntoLines, "Разбить длиной N...", "Текст"},
+        {MenuItem::CapitaliseAfterPeriod, "После точки(.)", "CAPS LOCK"},
+        {MenuItem::CapitaliseAfterSpace, "после пробела", "CAPS LOCK"},
     };
     for (const auto& c : commands) {
         const QAction* action = FindMenuCommand(*f.window, c.item);
@@ -98,7 +94,7 @@ void ReshapeCommandsTest::splitCutsTheSourceAndRefreshes()
     f.output().setBytes(StaleOutput);
     f.prompts.answer(Question::SplitLength, answer);
 
-    QVERIFY(ChooseMenuCommand(*f.window, SplitItem));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::SplitIntoLines));
 
     QVERIFY(f.prompts.allAnswered());
     QVERIFY(f.prompts.unexpected().isEmpty());
@@ -114,8 +110,8 @@ void ReshapeCommandsTest::splitAgainCutsThroughTheFirstLineBreaks()
     f.source().setBytes("ABCDEFGHI");
     f.prompts.answer(Question::SplitLength, "4");
     f.prompts.answer(Question::SplitLength, "5");
-    QVERIFY(ChooseMenuCommand(*f.window, SplitItem));
-    QVERIFY(ChooseMenuCommand(*f.window, SplitItem));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::SplitIntoLines));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::SplitIntoLines));
     // "ABCD\r\nEFGH\r\nI\r\n" is 15 characters: three pieces of 5, each CR and LF one of them.
     const QByteArray twice("ABCD\r\r\n\nEFGH\r\n\r\nI\r\n\r\n");
     QCOMPARE(Bytes(f.source().bytes()), twice);
@@ -146,7 +142,7 @@ void ReshapeCommandsTest::splitRefusesAnAnswerBelowOne()
     const SubstitutionTable table = f.window->table();
     f.prompts.answer(Question::SplitLength, answer);
 
-    QVERIFY(ChooseMenuCommand(*f.window, SplitItem));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::SplitIntoLines));
 
     QVERIFY(f.prompts.allAnswered());
     QVERIFY(f.prompts.unexpected().isEmpty());
@@ -160,7 +156,7 @@ void ReshapeCommandsTest::splitRefusesAnAnswerBelowOne()
 
 void ReshapeCommandsTest::capitaliseShowsTheResultInTheOutputOnly_data()
 {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<MenuItem>("item");
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QByteArray>("shown");
     const QByteArray hello("HELLO. WORLD");
@@ -171,38 +167,39 @@ void ReshapeCommandsTest::capitaliseShowsTheResultInTheOutputOnly_data()
     const QByteArray privet = cp1251(QStringLiteral("ПРИВЕТ МИР"));
     const QByteArray lines("END.\r\nNEXT");
     QTest::newRow("after period: sentences")
-        << AfterPeriodItem << hello << QByteArray("Hello. World");
-    QTest::newRow("after space: words") << AfterSpaceItem << hello << QByteArray("Hello.World");
+        << MenuItem::CapitaliseAfterPeriod << hello << QByteArray("Hello. World");
+    QTest::newRow("after space: words")
+        << MenuItem::CapitaliseAfterSpace << hello << QByteArray("Hello.World");
     QTest::newRow("after period: ! ends a sentence")
-        << AfterPeriodItem << mixed << QByteArray("One!Two three");
+        << MenuItem::CapitaliseAfterPeriod << mixed << QByteArray("One!Two three");
     QTest::newRow("after space: ! does not")
-        << AfterSpaceItem << mixed << QByteArray("One!twoThree");
+        << MenuItem::CapitaliseAfterSpace << mixed << QByteArray("One!twoThree");
     QTest::newRow("after period: Cyrillic")
-        << AfterPeriodItem << privet << cp1251(QStringLiteral("Привет мир"));
+        << MenuItem::CapitaliseAfterPeriod << privet << cp1251(QStringLiteral("Привет мир"));
     QTest::newRow("after space: Cyrillic")
-        << AfterSpaceItem << privet << cp1251(QStringLiteral("ПриветМир"));
+        << MenuItem::CapitaliseAfterSpace << privet << cp1251(QStringLiteral("ПриветМир"));
     QTest::newRow("after period: dots only")
-        << AfterPeriodItem << QByteArray("...") << QByteArray("...");
+        << MenuItem::CapitaliseAfterPeriod << QByteArray("...") << QByteArray("...");
     QTest::newRow("after space: dots only")
-        << AfterSpaceItem << QByteArray("...") << QByteArray("...");
+        << MenuItem::CapitaliseAfterSpace << QByteArray("...") << QByteArray("...");
     QTest::newRow("after period: spaces only")
-        << AfterPeriodItem << QByteArray("   ") << QByteArray("   ");
+        << MenuItem::CapitaliseAfterPeriod << QByteArray("   ") << QByteArray("   ");
     QTest::newRow("after space: spaces only leave nothing")
-        << AfterSpaceItem << QByteArray("   ") << QByteArray();
+        << MenuItem::CapitaliseAfterSpace << QByteArray("   ") << QByteArray();
     QTest::newRow("after period: a line break is no sentence end")
-        << AfterPeriodItem << lines << QByteArray("End.\r\nnext");
+        << MenuItem::CapitaliseAfterPeriod << lines << QByteArray("End.\r\nnext");
     QTest::newRow("after space: a line break is no space")
-        << AfterSpaceItem << lines << QByteArray("End.\r\nnext");
+        << MenuItem::CapitaliseAfterSpace << lines << QByteArray("End.\r\nnext");
 }
 
 void ReshapeCommandsTest::capitaliseShowsTheResultInTheOutputOnly()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, shown);
     WindowFixture f;
     f.source().setBytes(source.toStdString());
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     const SubstitutionTable table = f.window->table();
 
     QVERIFY(ChooseMenuCommand(*f.window, item));
@@ -222,7 +219,7 @@ void ReshapeCommandsTest::capitaliseOfAnEmptySourceKeepsTheOutput()
 {
     WindowFixture f;
     f.output().setBytes(StaleOutput);
-    for (int item : {AfterPeriodItem, AfterSpaceItem}) {
+    for (MenuItem item : {MenuItem::CapitaliseAfterPeriod, MenuItem::CapitaliseAfterSpace}) {
         QVERIFY(ChooseMenuCommand(*f.window, item));
         QCOMPARE(f.output().bytes(), StaleOutput);
         QVERIFY(f.source().bytes().empty());
@@ -233,9 +230,9 @@ void ReshapeCommandsTest::capitaliseKeepsTheOutputsFirstVisibleLine()
 {
     WindowFixture f;
     f.source().setBytes(WindowFixture::NumberedLines(300));
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     f.output().scrollLines(120);
-    QVERIFY(ChooseMenuCommand(*f.window, AfterSpaceItem));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::CapitaliseAfterSpace));
     QVERIFY(f.output().bytes().starts_with("Line0\r\nline1\r\n"));
     QCOMPARE(f.output().firstVisibleLine(), 120);
     // The output's scroll is the program's own: the source stays where it was.

@@ -81,7 +81,7 @@ void ScrollyFileTest::restartLoadsWhatTheButtonWrote()
         ClickScrolly(*before.window);
     }
     WindowFixture after;
-    LoadStartupFiles(*after.window, {});
+    LoadStartupFiles(after.context(), {});
     QCOMPARE(QByteArray::fromStdString(after.source().bytes()), expected);
     QCOMPARE(QByteArray::fromStdString(after.output().bytes()), expected);
     QVERIFY(after.prompts.messages().isEmpty());

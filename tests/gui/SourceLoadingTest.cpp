@@ -121,7 +121,7 @@ void SourceLoadingTest::loadingTurnsBytesIntoCellTexts()
         TypeIntoCell(*f.window, edit.key(), edit.value());
     f.source().setBytes("previous text");
 
-    LoadSourceFile(*f.window, folder.path("text.bin"));
+    f.loadSourceFile(folder.path("text.bin"));
 
     QCOMPARE(Bytes(f.source()), source);
     QCOMPARE(Bytes(f.output()), output);
@@ -137,7 +137,7 @@ void SourceLoadingTest::emptyFileRefreshesOnly()
     WindowFixture f;
     f.source().setBytes("kept");
     f.output().setBytes("stale output");
-    LoadSourceFile(*f.window, folder.path("empty"));
+    f.loadSourceFile(folder.path("empty"));
     QCOMPARE(Bytes(f.source()), QByteArray("kept"));
     QCOMPARE(Bytes(f.output()), QByteArray("kept"));
     QVERIFY(f.prompts.messages().isEmpty());
@@ -162,7 +162,7 @@ void SourceLoadingTest::unreadableFileChangesNothing()
     f.output().setBytes("stale output");
     const QString path = folder.path(name);
 
-    LoadSourceFile(*f.window, path);
+    f.loadSourceFile(path);
 
     QCOMPARE(f.prompts.messages().size(), 1);
     QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("error"));
@@ -213,7 +213,7 @@ void SourceLoadingTest::startUpLoadsTheArgumentThenScrolly()
     QObject::connect(&f.source(), &TextPane::textReplaced, &f.source(),
                      [&] { texts.append(Bytes(f.source())); });
 
-    LoadStartupFiles(*f.window, arguments);
+    LoadStartupFiles(f.context(), arguments);
 
     QCOMPARE(texts, loaded);
     QCOMPARE(Bytes(f.output()), loaded.isEmpty() ? QByteArray() : loaded.constLast());

@@ -124,7 +124,7 @@ void UnstorableCharacterTest::fieldShowsWhatIsStored()
         TypeCharacters(widget, text);
     } else {
         QGuiApplication::clipboard()->setText(text);
-        RunMenuCommand(*f.window, 13); // Вставить
+        RunMenuCommand(f.context(), MenuItem::Paste);
     }
 
     QCOMPARE(Shown(f, field), shown);

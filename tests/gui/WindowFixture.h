@@ -2,7 +2,9 @@
 
 #include "ScriptedPrompts.h"
 #include "table/SubstitutionTable.h"
+#include "ui/CommandContext.h"
 #include "ui/MainWindow.h"
+#include "ui/SourceFileCommands.h"
 #include "ui/TextPane.h"
 
 #include <QApplication>
@@ -28,6 +30,14 @@ struct WindowFixture
 
     TextPane& source() const { return *window->sourcePane(); }
     TextPane& output() const { return *window->outputPane(); }
+    const CommandContext& context() const { return window->context(); }
+
+    // Loads the file as a drop or the command line does.
+    void loadSourceFile(const QString& path) const
+    {
+        const CommandContext& c = context();
+        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, path);
+    }
 
     // Types the text as key presses, non-ASCII characters included (QTest::keyClicks takes
     // only ASCII).

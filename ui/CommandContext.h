@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/OutputRefresh.h"
+
+#include <functional>
+
+class CellGrid;
+class Prompts;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QWidget;
+class SubstitutionTable;
+class TextPane;
+
+// What the window's commands work on: the table, the controls, the prompts, the refresh of
+// the output and the end of the program. The window owns all of it and hands it to the menu
+// and to its own handlers; each command takes only the parts it touches, and none of them
+// sees the window. State that later commands share (a history of table changes, a tool
+// window) is one more member here.
+struct CommandContext
+{
+    SubstitutionTable& table; // cells 1-255 show its entries
+    CellGrid& cells;
+    TextPane& source;
+    TextPane& output;
+    QLineEdit& substitutionField;
+    QSlider& widthSlider;
+    QPushButton& scrollyButton;
+    Prompts& prompts;
+    OutputRefresh refreshOutput;
+    // Ends the program once the event in hand is handled.
+    std::function<void()> quit;
+
+    // The number of a control: 0-255 the cells, 256 and 257 the panes, 300 the substitution
+    // field, 301 the slider, 302 the button; -1 for anything else.
+    int controlNumber(const QWidget* widget) const;
+};
