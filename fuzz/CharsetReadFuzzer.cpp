@@ -1,3 +1,4 @@
+#include "fuzz/ReferenceCharset.h"
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"
 #include "table/CharsetFile.h"
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SubstitutionTable fresh;
     const auto written = ReadCharset(bytes, fresh);
+    SubstitutionTable expected;
+    Require(ReferenceReadCharset(bytes, expected) == written && expected == fresh,
+            "ReadCharset reads the lines as the format's rules do, line by line");
     for (int c = 0; c < SubstitutionTable::Size; ++c) {
         const std::string& value = fresh.entry(c);
         Require(written[c] || value.empty(), "an entry no line wrote keeps its value");
@@ -41,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SubstitutionTable overPlain = plain;
     Require(ReadCharset(bytes, overPlain) == written,
             "the lines written do not depend on the table");
+    SubstitutionTable expectedOverPlain = plain;
+    ReferenceReadCharset(bytes, expectedOverPlain);
+    Require(overPlain == expectedOverPlain, "ReadCharset over a filled table leaves the rest");
     for (int c = 0; c < SubstitutionTable::Size; ++c) {
         Require(overPlain.entry(c) == (written[c] ? fresh.entry(c) : plain.entry(c)),
                 "reading sets exactly the entries it reports");

@@ -1,3 +1,4 @@
+#include "fuzz/ReferenceCharset.h"
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"
 #include "table/CharsetFile.h"
@@ -33,9 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
     const SubstitutionTable table = ConsumeTableWithTrickyEntries(input);
+    const std::string file = WriteCharset(table);
+    Require(file == ReferenceWriteCharset(table), "WriteCharset writes the lines of the format");
     const std::vector<int> unstorable = FindUnstorableEntries(table);
     Require(std::ranges::adjacent_find(unstorable, std::greater_equal<>()) == unstorable.end(),
             "unstorable entries come in ascending order, each once");
+    Require(unstorable == ReferenceUnstorableEntries(table),
+            "FindUnstorableEntries names exactly the entries whose own line reads back otherwise");
 
     SubstitutionTable storable = table;
     for (const int c : unstorable)
@@ -46,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A value read back never holds a line end other than its own escape's, so whatever the
     // other entries spill, an unstorable entry cannot come back as itself.
+    // The lines that unstorable entries spill read as the format's rules read them.
     SubstitutionTable backWithAll;
-    ReadCharset(WriteCharset(table), backWithAll);
+    SubstitutionTable expectedWithAll;
+    Require(ReadCharset(file, backWithAll) == ReferenceReadCharset(file, expectedWithAll) &&
+                backWithAll == expectedWithAll,
+            "a file with spilled lines reads as the format's rules read it");
     for (const int c : unstorable) {
         Require(backWithAll.entry(c) != table.entry(c),
                 "an entry reported unstorable does not read back as itself");

@@ -1,3 +1,4 @@
+#include "fuzz/ReferenceReshaping.h"
 #include "fuzz/References.h"
 #include "fuzz/Require.h"
 #include "source/Reshaping.h"
@@ -15,6 +16,8 @@ constexpr std::size_t MaxLength = 160;
 void CheckCapitaliseAfterPeriod(std::string_view text)
 {
     const std::string result = CapitaliseAfterPeriod(text);
+    Require(result == ReferenceCapitaliseAfterPeriod(text),
+            "CapitaliseAfterPeriod equals its rules applied one character at a time");
     const std::string lower = ToLower1251(text);
     Require(result.size() == text.size(), "CapitaliseAfterPeriod keeps the length");
     Require(ToLower1251(result) == lower, "CapitaliseAfterPeriod changes only letter case");
@@ -30,6 +33,8 @@ void CheckCapitaliseAfterSpace(std::string_view text)
     std::string withoutSpaces(text);
     std::erase(withoutSpaces, ' ');
     const std::string result = CapitaliseAfterSpace(text);
+    Require(result == ReferenceCapitaliseAfterSpace(text),
+            "CapitaliseAfterSpace equals its rules applied one character at a time");
     Require(result.size() == withoutSpaces.size(),
             "CapitaliseAfterSpace removes exactly the spaces");
     Require(ToLower1251(result) == ToLower1251(withoutSpaces),
@@ -48,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(1, MaxLength);
     const std::string text = input.ConsumeRemainingBytesAsString();
 
-    Require(IsCutIntoPieces(SplitIntoLines(text, length), text, length),
+    const std::string lines = SplitIntoLines(text, length);
+    Require(IsCutIntoPieces(lines, text, length),
             "SplitIntoLines cuts into full pieces, each followed by CR LF");
+    Require(lines == ReferenceWrap(text, length), "SplitIntoLines equals the slow wrapping");
     CheckCapitaliseAfterPeriod(text);
     CheckCapitaliseAfterSpace(text);
     return 0;

@@ -32,6 +32,20 @@ std::uint8_t ConsumeCode(FuzzedDataProvider& input)
     return input.ConsumeIntegral<std::uint8_t>();
 }
 
+// An entry of up to MaxLongEntry bytes that a copy taking bytes from the wrong place cannot
+// leave alike: after a start of input bytes (on half of them), which can put line ends and NUL
+// anywhere, each byte differs from the 255 before it.
+std::string ConsumeLongEntry(FuzzedDataProvider& input)
+{
+    const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, MaxLongEntry);
+    std::string entry = input.ConsumeBool() ? input.ConsumeRandomLengthString(length) : "";
+    const std::uint8_t first = ConsumeCode(input);
+    const std::uint8_t step = ConsumeCode(input) | 1; // odd: 256 steps pass every byte once
+    for (std::size_t k = entry.size(); k < length; ++k)
+        entry += static_cast<char>(first + k * step);
+    return entry;
+}
+
 } // namespace
 
 SubstitutionTable IdentityTable()
@@ -96,8 +110,7 @@ SubstitutionTable ConsumeTable(FuzzedDataProvider& input)
         const int changes = input.ConsumeIntegralInRange(1, 4);
         for (int i = 0; i < changes; ++i) {
             const std::uint8_t code = ConsumeCode(input);
-            const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, MaxLongEntry);
-            table.setEntry(code, std::string(length, static_cast<char>(ConsumeCode(input))));
+            table.setEntry(code, ConsumeLongEntry(input));
         }
         return table;
     }
