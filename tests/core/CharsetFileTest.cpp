@@ -79,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"OnlyLineChangesOneEntry", "065=Z", 65, "Z"},
                       ReadCase{"OnlyLineLeavesOthers", "065=Z", 66, "#"},
                       ReadCase{"TwoDigitIndexOfFourCharacters", "65=A", 65, ""},
+                      // Only the first three characters are the index, even when more digits
+                      // follow; a line shorter than that is all index.
+                      ReadCase{"FourthDigitIsTheSeparator", "0012=x", 1, "=x"},
+                      ReadCase{"FourthDigitAddressesNothing", "0012=x", 12, "#"},
+                      ReadCase{"IndexOfALongNumber", "12345", 123, "5"},
+                      ReadCase{"OneCharacterLineIsAllIndex", "7", 7, ""},
                       ReadCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", 0, ""},
                       ReadCase{"NoNumberLongLineSetsEntryZero", "abc=hello", 0, "hello"},
                       ReadCase{"IndexOf300IsSkipped", "300=x", 0, "#"},
