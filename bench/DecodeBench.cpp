@@ -4,8 +4,9 @@
 
 #include "BenchTexts.h"
 
+#include "table/ChunkDecoder.h"
 #include "table/Decoding.h"
-#include "table/StreamDecoder.h"
+#include "table/DecodingKernels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +43,12 @@ void BM_Memcpy(benchmark::State& state)
 
 // DecodeAndWrapInto: the kernels and memory, the output buffer kept between runs.
 void BM_DecodeInto(benchmark::State& state, const SubstitutionTable& table, std::size_t width,
-                   DecodingKernels kernels)
+                   decoding::Kernels kernels)
 {
     const std::string& text = Text();
     std::string out;
     for (auto _ : state) {
-        DecodeAndWrapInto(text, table, width, out, kernels);
+        decoding::DecodeAndWrapInto(text, table, width, out, kernels);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["out/in"] = static_cast<double>(out.size()) / static_cast<double>(text.size());
@@ -65,15 +66,15 @@ void BM_DecodeFresh(benchmark::State& state, const SubstitutionTable& table, std
     SetProcessed(state);
 }
 
-// StreamDecoder in 128 KiB chunks, each chunk's output dropped: a command-line decoder's work
+// The stream decoder in 128 KiB chunks, each chunk's output dropped: a command-line decoder's work
 // without the reading and writing.
 void BM_Stream(benchmark::State& state, const SubstitutionTable& table, std::size_t width,
-               DecodingKernels kernels)
+               decoding::Kernels kernels)
 {
     const std::string_view text = Text();
     std::string out;
     for (auto _ : state) {
-        StreamDecoder decoder(table, width, kernels);
+        decoding::ChunkDecoder decoder(table, width, kernels);
         for (std::size_t at = 0; at < text.size(); at += StreamChunkBytes) {
             out.clear();
             decoder.Feed(text.substr(at, StreamChunkBytes), out);
@@ -95,26 +96,18 @@ void BM_WrapToWidth(benchmark::State& state)
     SetProcessed(state);
 }
 
-const char* KernelsName(DecodingKernels kernels)
-{
-    return kernels == DecodingKernels::Plain ? "plain" : "avx2";
-}
-
 void RegisterAll()
 {
     auto setUp = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     setUp(benchmark::RegisterBenchmark("Memcpy", BM_Memcpy));
-    std::vector<DecodingKernels> kernelSets = {DecodingKernels::Plain};
-    if (CpuHasAvx2())
-        kernelSets.insert(kernelSets.begin(), DecodingKernels::Avx2);
     static const std::vector<BenchTable> tables = BenchTables();
-    for (DecodingKernels kernels : kernelSets) {
+    for (decoding::Kernels kernels : decoding::AvailableKernels()) {
         for (const BenchTable& t : tables) {
             for (std::size_t width : {0u, 80u}) {
                 const std::string suffix =
-                    t.name + "/w" + std::to_string(width) + "/" + KernelsName(kernels);
+                    t.name + "/w" + std::to_string(width) + "/" + decoding::KernelsName(kernels);
                 setUp(benchmark::RegisterBenchmark(("DecodeInto/" + suffix).c_str(), BM_DecodeInto,
                                                    t.table, width, kernels));
                 setUp(benchmark::RegisterBenchmark(("Stream/" + suffix).c_str(), BM_Stream, t.table,

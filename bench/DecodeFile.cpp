@@ -1,4 +1,4 @@
-// decode-file: streams standard input through StreamDecoder to standard output, the way a
+// decode-file: streams standard input through the stream decoder to standard output, the way a
 // command-line decoder would, for timing against tr and iconv on the same file.
 //
 //   decode-file TABLE WIDTH [best|plain|avx2] < in > out   TABLE: plain, layout, multibyte, utf8
@@ -7,7 +7,8 @@
 
 #include "BenchTexts.h"
 
-#include "table/StreamDecoder.h"
+#include "table/ChunkDecoder.h"
+#include "table/DecodingKernels.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -36,14 +37,14 @@ void WriteAll(const char* data, std::size_t size)
     }
 }
 
-int Stream(const SubstitutionTable& table, std::size_t width, DecodingKernels kernels)
+int Stream(const SubstitutionTable& table, std::size_t width, decoding::Kernels kernels)
 {
     // Page-aligned: read() into a buffer that starts mid-page runs several times slower.
     void* block = nullptr;
     if (posix_memalign(&block, 4096, ChunkBytes) != 0)
         return 1;
     std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(block), &std::free);
-    StreamDecoder decoder(table, width, kernels);
+    decoding::ChunkDecoder decoder(table, width, kernels);
     std::string out;
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buffer.get(), ChunkBytes);
@@ -65,13 +66,13 @@ int Stream(const SubstitutionTable& table, std::size_t width, DecodingKernels ke
     return 0;
 }
 
-DecodingKernels KernelsNamed(const char* name)
+decoding::Kernels KernelsNamed(const char* name)
 {
-    if (std::strcmp(name, "plain") == 0)
-        return DecodingKernels::Plain;
-    if (std::strcmp(name, "avx2") == 0)
-        return DecodingKernels::Avx2;
-    return DecodingKernels::Best;
+    for (decoding::Kernels k : decoding::AvailableKernels()) {
+        if (std::strcmp(name, decoding::KernelsName(k)) == 0)
+            return k;
+    }
+    return decoding::Kernels::Best;
 }
 
 } // namespace
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
         }
         if (argc == 3 || argc == 4) {
             return Stream(BenchTableNamed(argv[1]), std::strtoull(argv[2], nullptr, 10),
-                          argc == 4 ? KernelsNamed(argv[3]) : DecodingKernels::Best);
+                          argc == 4 ? KernelsNamed(argv[3]) : decoding::Kernels::Best);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "decode-file: %s\n", e.what());

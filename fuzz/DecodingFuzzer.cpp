@@ -2,6 +2,7 @@
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"
 #include "table/Decoding.h"
+#include "table/DecodingKernels.h"
 
 #include <cstdint>
 
@@ -37,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = ReferenceWrap(decoded, width);
     Require(DecodeAndWrap(source, table, width) == expected,
             "DecodeAndWrap equals wrapping the decoded text");
-    for (const DecodingKernels kernels : {DecodingKernels::Plain, DecodingKernels::Avx2}) {
-        DecodeAndWrapInto(source, table, width, out, kernels);
+    for (const decoding::Kernels kernels : decoding::AvailableKernels()) {
+        decoding::DecodeAndWrapInto(source, table, width, out, kernels);
         Require(out == expected, "DecodeAndWrapInto replaces the buffer by DecodeAndWrap");
     }
     return 0;

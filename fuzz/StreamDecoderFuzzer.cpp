@@ -1,6 +1,8 @@
 #include "fuzz/References.h"
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"
+#include "table/ChunkDecoder.h"
+#include "table/DecodingKernels.h"
 #include "table/StreamDecoder.h"
 
 #include <algorithm>
@@ -24,8 +26,9 @@ std::vector<std::size_t> ConsumeChunkSizes(FuzzedDataProvider& input)
     return sizes;
 }
 
-void FeedInChunks(StreamDecoder& decoder, std::string_view text,
-                  const std::vector<std::size_t>& sizes, std::string& out)
+template <class Decoder>
+void FeedInChunks(Decoder& decoder, std::string_view text, const std::vector<std::size_t>& sizes,
+                  std::string& out)
 {
     for (std::size_t k = 0; !text.empty(); ++k) {
         const std::size_t take = std::min(sizes[k % sizes.size()], text.size());
@@ -48,24 +51,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The slow reference rather than DecodeAndWrap, which runs on the same kernels.
     const std::string expected = ReferenceWrap(ReferenceDecode(source, table), width);
 
-    for (const DecodingKernels kernels : {DecodingKernels::Plain, DecodingKernels::Avx2}) {
+    for (const decoding::Kernels kernels : decoding::AvailableKernels()) {
         SubstitutionTable given = table;
-        StreamDecoder decoder(given, width, kernels);
+        decoding::ChunkDecoder decoder(given, width, kernels);
         given.setEntry('a', "changed after the decoder was made");
         std::string out;
         FeedInChunks(decoder, whole, sizes, out);
         decoder.Finish(out);
         Require(out == expected,
                 "the chunks fed, then Finish, give the whole text decoded and wrapped");
-
-        // After Finish the decoder starts over; a move in the middle of a text keeps its state.
-        const std::size_t split = splitSeed % (source.size() + 1);
-        out.clear();
-        FeedInChunks(decoder, whole.substr(0, split), sizes, out);
-        StreamDecoder moved = std::move(decoder);
-        FeedInChunks(moved, whole.substr(split), sizes, out);
-        moved.Finish(out);
-        Require(out == expected, "a finished decoder, moved midway, decodes the text again alike");
     }
+
+    // The stream, on the best kernels: after Finish it starts over, and a move in the middle of
+    // a text keeps its state.
+    SubstitutionTable given = table;
+    StreamDecoder decoder(given, width);
+    given.setEntry('a', "changed after the decoder was made");
+    std::string out;
+    FeedInChunks(decoder, whole, sizes, out);
+    decoder.Finish(out);
+    Require(out == expected, "the stream gives the whole text decoded and wrapped");
+    const std::size_t split = splitSeed % (source.size() + 1);
+    out.clear();
+    FeedInChunks(decoder, whole.substr(0, split), sizes, out);
+    StreamDecoder moved = std::move(decoder);
+    FeedInChunks(moved, whole.substr(split), sizes, out);
+    moved.Finish(out);
+    Require(out == expected, "a finished decoder, moved midway, decodes the text again alike");
     return 0;
 }

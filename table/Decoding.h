@@ -18,20 +18,8 @@ std::string WrapToWidth(std::string_view text, std::size_t width);
 std::string DecodeAndWrap(std::string_view source, const SubstitutionTable& table,
                           std::size_t width);
 
-// The instruction sets the decoding kernels can use. The functions above and StreamDecoder
-// take the best one the CPU has (Best); tests and benchmarks name one to check or measure it.
-// Avx2 on a CPU without AVX2 runs the Plain kernels.
-enum class DecodingKernels
-{
-    Best,
-    Plain,
-    Avx2,
-};
-
-bool CpuHasAvx2();
-
 // DecodeAndWrap into `out`, replacing what it held (so `source` may not view `out`). A buffer
 // kept from one call to the next is reused, which spares the page faults of a fresh
 // multi-megabyte string.
 void DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table, std::size_t width,
-                       std::string& out, DecodingKernels kernels = DecodingKernels::Best);
+                       std::string& out);

@@ -3,6 +3,7 @@
 // with AVX2 can stand in for its plain twin elsewhere in the program.
 
 #include "table/DecodingKernels.h"
+#include "table/KernelLoops.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 

@@ -2,6 +2,7 @@
 // against besides the per-character definition).
 
 #include "table/DecodingKernels.h"
+#include "table/KernelLoops.h"
 
 namespace decoding {
 

@@ -1,20 +1,9 @@
 #include "table/StreamDecoder.h"
 
-#include "table/DecodingKernels.h"
-
-struct StreamDecoder::State
-{
-    decoding::ChunkDecoder decoder;
-};
+#include "table/ChunkDecoder.h"
 
 StreamDecoder::StreamDecoder(const SubstitutionTable& table, std::size_t width)
-    : StreamDecoder(table, width, DecodingKernels::Best)
-{
-}
-
-StreamDecoder::StreamDecoder(const SubstitutionTable& table, std::size_t width,
-                             DecodingKernels kernels)
-    : m_state(std::make_unique<State>(State{decoding::ChunkDecoder(table, width, kernels)}))
+    : m_decoder(std::make_unique<decoding::ChunkDecoder>(table, width, decoding::Kernels::Best))
 {
 }
 
@@ -24,10 +13,10 @@ StreamDecoder& StreamDecoder::operator=(StreamDecoder&&) noexcept = default;
 
 void StreamDecoder::Feed(std::string_view chunk, std::string& out)
 {
-    m_state->decoder.Feed(chunk, out);
+    m_decoder->Feed(chunk, out);
 }
 
 void StreamDecoder::Finish(std::string& out)
 {
-    m_state->decoder.Finish(out);
+    m_decoder->Finish(out);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "table/Decoding.h"
 #include "table/SubstitutionTable.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace decoding {
+class ChunkDecoder;
+}
 
 // Decodes and wraps a text that arrives in chunks, in memory bounded by the chunk size rather
 // than the text size. Feeding the chunks of a text and then calling Finish appends exactly
@@ -25,8 +28,6 @@ class StreamDecoder
 public:
     // The table is copied into the decoder's own lookup tables; later changes to it are not seen.
     StreamDecoder(const SubstitutionTable& table, std::size_t width);
-    // With the named kernel set, for tests and benchmarks.
-    StreamDecoder(const SubstitutionTable& table, std::size_t width, DecodingKernels kernels);
     ~StreamDecoder();
     StreamDecoder(StreamDecoder&&) noexcept;
     StreamDecoder& operator=(StreamDecoder&&) noexcept;
@@ -40,6 +41,5 @@ public:
     void Finish(std::string& out);
 
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<decoding::ChunkDecoder> m_decoder;
 };

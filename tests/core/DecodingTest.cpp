@@ -1,6 +1,8 @@
 #include "table/Decoding.h"
 #include "TestTexts.h"
 #include "WrapCases.h"
+#include "table/ChunkDecoder.h"
+#include "table/DecodingKernels.h"
 #include "table/StreamDecoder.h"
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
@@ -15,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using decoding::Kernels;
 
 // The obvious per-character definition, to compare the fast paths against.
 std::string ReferenceDecodeAndWrap(std::string_view source, const SubstitutionTable& table,
@@ -316,9 +320,9 @@ const std::size_t BoundaryLengths[] = {0,   1,   2,   31,  32,   33,   63,   64,
                                        255, 256, 257, 500, 1000, 4095, 4096, 4097};
 const std::size_t Widths[] = {0, 1, 3, 31, 32, 33, 64, 65, 79, 80, 81, 96, 97, 128, 129, 200};
 
-std::string KernelsName(const ::testing::TestParamInfo<DecodingKernels>& info)
+std::string KernelsName(const ::testing::TestParamInfo<Kernels>& info)
 {
-    return info.param == DecodingKernels::Plain ? "Plain" : "Avx2";
+    return decoding::KernelsName(info.param);
 }
 
 // A copy of the text in a heap block of exactly its size, so that AddressSanitizer reports any
@@ -338,19 +342,19 @@ private:
     std::size_t m_size;
 };
 
-class FastPaths : public ::testing::TestWithParam<DecodingKernels>
+class FastPaths : public ::testing::TestWithParam<Kernels>
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() == DecodingKernels::Avx2 && !CpuHasAvx2())
-            GTEST_SKIP() << "this CPU has no AVX2";
+        if (!decoding::CpuHas(GetParam()))
+            GTEST_SKIP() << "this CPU lacks the instructions of these kernels";
     }
 
     std::string Run(std::string_view source, const SubstitutionTable& table, std::size_t width)
     {
         std::string out = "left over from before";
-        DecodeAndWrapInto(ExactText(source).view(), table, width, out, GetParam());
+        decoding::DecodeAndWrapInto(ExactText(source).view(), table, width, out, GetParam());
         return out;
     }
 };
@@ -421,7 +425,7 @@ TEST_P(FastPaths, AnEntryLongerThanTheStreamStep)
     const std::string source = "axbxxc";
     for (std::size_t width : {0u, 3u, 80u}) {
         EXPECT_EQ(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width));
-        StreamDecoder decoder(table, width, GetParam());
+        decoding::ChunkDecoder decoder(table, width, GetParam());
         std::string out;
         decoder.Feed(source, out);
         decoder.Finish(out);
@@ -440,7 +444,7 @@ TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
             const std::string source = MakeText(length, table, random);
             for (const auto& sizes : chunkings) {
                 for (std::size_t width : {0u, 1u, 3u, 32u, 33u, 80u}) {
-                    StreamDecoder decoder(table, width, GetParam());
+                    decoding::ChunkDecoder decoder(table, width, GetParam());
                     std::string out;
                     const ExactText exact(source);
                     std::string_view rest = exact.view();
@@ -459,8 +463,7 @@ TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, FastPaths,
-                         ::testing::Values(DecodingKernels::Plain, DecodingKernels::Avx2),
+INSTANTIATE_TEST_SUITE_P(Kernels, FastPaths, ::testing::Values(Kernels::Plain, Kernels::Avx2),
                          KernelsName);
 
 TEST(Decoding, HugeWidthsLeaveOnePiece)
