@@ -5,7 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+struct LoadedTable
+{
+    SubstitutionTable table;
+    std::vector<std::string> warnings; // about the table file; the run goes on
+};
 
 // The plain preset, with the lines of the charset file applied over it when there is one, as
 // the program's "open table" command applies them. The file may be a pipe.
-Result<SubstitutionTable> LoadTable(const std::optional<std::string>& charsetPath);
+Result<LoadedTable> LoadTable(const std::optional<std::string>& charsetPath);

@@ -2,6 +2,7 @@
 
 #include "source/FileBytes.h"
 #include "table/CharsetFile.h"
+#include "table/Utf8Reading.h"
 #include "ui/CellGrid.h"
 #include "ui/Prompts.h"
 #include "ui/WidgetText.h"
@@ -101,4 +102,11 @@ void LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts
         return;
     }
     cells.showEntries(table, ReadCharset(file.value(), table));
+    // Read as Windows-1251 all the same: the file format says so, and a guess could be wrong.
+    if (LooksLikeUtf8(file.value()))
+        prompts.showMessage(
+            QStringLiteral("Предупреждение"),
+            QStringLiteral("Файл набора похож на UTF-8, а прочитан, как всякий файл набора, в "
+                           "Windows-1251: буквы в ячейках могут оказаться не те.\n") +
+                path);
 }

@@ -60,4 +60,25 @@ TEST(CharsetOption, WidthCountsTheEntriesCharacters)
     EXPECT_EQ(run.out, "xyzx\r\nyz\r\n");
 }
 
+TEST(CharsetOption, Utf8CharsetIsReadAsWindows1251WithOneWarning)
+{
+    const TempFolder folder;
+    const std::string charset = folder.write("u.charset", "065=\xD0\x91\r\n066=\xD0\x92\r\n");
+    const DecoderRun run = RunDecoder({{"-c", charset, folder.write("in", "AB")}});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "\xD0\x91\xD0\x92");
+    EXPECT_EQ(run.err, "quillvane-decode: warning: '" + charset +
+                           "' looks like UTF-8, but a charset file is read as Windows-1251\n");
+}
+
+TEST(CharsetOption, Windows1251CharsetGivesNoWarning)
+{
+    const TempFolder folder;
+    const DecoderRun run = RunDecoder(
+        {{"-c", folder.write("w.charset", "065=\xC1\r\n066=\xC2"), folder.write("in", "AB")}});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "\xC1\xC2");
+    EXPECT_EQ(run.err, "");
+}
+
 } // namespace

@@ -94,6 +94,7 @@ private slots:
     void unreadableCharsetIsReported_data();
     void unreadableCharsetIsReported();
     void savedTablesOpenAsThemselves();
+    void utf8CharsetIsReadAsWindows1251WithOneWarning();
     void charsetNamedAtStartUpOpensAsTheTable();
 };
 
@@ -322,6 +323,25 @@ void CharsetCommandsTest::savedTablesOpenAsThemselves()
     }
     QVERIFY(saving.prompts.messages().isEmpty());
     QVERIFY(opening.prompts.messages().isEmpty());
+}
+
+void CharsetCommandsTest::utf8CharsetIsReadAsWindows1251WithOneWarning()
+{
+    CurrentTemporaryFolder folder;
+    // Б, В and ё in UTF-8, where a Windows-1251 file would hold one byte each.
+    QVERIFY(WriteFileBytes(folder.path("utf8.charset"),
+                           "065=\xD0\x91\r\n066=\xD0\x92\r\n067=\xD1\x91\r\n"));
+    WindowFixture f;
+    OpenThroughTheMenu(f, folder.path("utf8.charset"));
+
+    QCOMPARE(f.window->table().entry('A'), "\xD0\x91");
+    QCOMPARE(f.window->cells().cell('A')->text(), QStringLiteral("Р‘"));
+    QCOMPARE(f.window->table().entry('C'), "\xD1\x91");
+    QCOMPARE(f.prompts.messages().size(), 1);
+    QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("Предупреждение"));
+    const QString text = f.prompts.messages().constFirst().second;
+    QVERIFY2(text.contains(QStringLiteral("похож на UTF-8")), qPrintable(text));
+    QVERIFY2(text.endsWith(folder.path("utf8.charset")), qPrintable(text));
 }
 
 void CharsetCommandsTest::charsetNamedAtStartUpOpensAsTheTable()
