@@ -1,6 +1,7 @@
 #include "table/Windows1251.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -16,9 +17,7 @@ constexpr std::array<char16_t, 64> UpperHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
-} // namespace
-
-char16_t Windows1251ToUnicode(std::uint8_t byte)
+constexpr char16_t ToUnicode(std::uint8_t byte)
 {
     if (byte < 0x80)
         return byte;
@@ -27,15 +26,28 @@ char16_t Windows1251ToUnicode(std::uint8_t byte)
     return UpperHalf[byte - 0x80];
 }
 
+// The byte of each character up to the highest one the upper half holds (U+2122); 0 where the
+// code page has none, since only U+0000 has the byte 0. Built when the program is compiled.
+constexpr std::size_t ReverseMapSize = 0x2123;
+constexpr std::array<std::uint8_t, ReverseMapSize> ReverseMap = [] {
+    std::array<std::uint8_t, ReverseMapSize> bytes{};
+    for (int b = 0x80; b < 0x100; ++b)
+        bytes[ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
+    return bytes;
+}();
+
+} // namespace
+
+char16_t Windows1251ToUnicode(std::uint8_t byte)
+{
+    return ToUnicode(byte);
+}
+
 int UnicodeToWindows1251(char32_t character)
 {
     if (character < 0x80)
         return static_cast<int>(character);
-    if (character >= 0x0410 && character <= 0x044F)
-        return static_cast<int>(0xC0 + (character - 0x0410));
-    for (int i = 0; i < static_cast<int>(UpperHalf.size()); ++i) {
-        if (UpperHalf[i] == character)
-            return 0x80 + i;
-    }
+    if (character < ReverseMapSize && ReverseMap[character] != 0)
+        return ReverseMap[character];
     return -1;
 }

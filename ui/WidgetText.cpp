@@ -4,26 +4,9 @@
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
-#include <array>
 #include <cstdint>
 
 namespace {
-
-// The byte of every character of the Basic Multilingual Plane; "?" where the code page has none.
-std::array<char, 0x10000> BuildByteOf()
-{
-    std::array<char, 0x10000> byteOf;
-    byteOf.fill('?');
-    for (int b = 1; b < 256; ++b)
-        byteOf[Windows1251ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<char>(b);
-    return byteOf;
-}
-
-const std::array<char, 0x10000>& ByteOfTable()
-{
-    static const std::array<char, 0x10000> byteOf = BuildByteOf();
-    return byteOf;
-}
 
 // Decoding through this table is the conversion to UTF-8, at the decoder's speed.
 const SubstitutionTable& Utf8Table()
@@ -36,9 +19,12 @@ const SubstitutionTable& Utf8Table()
     return table;
 }
 
+// The byte of a character; "?" for one the code page lacks, and for U+0000, which a text
+// never holds.
 char ByteOf(char32_t character)
 {
-    return character < 0x10000 ? ByteOfTable()[character] : '?';
+    const int byte = UnicodeToWindows1251(character);
+    return byte > 0 ? static_cast<char>(byte) : '?';
 }
 
 // Decodes the UTF-8 sequence at `i` and advances past it; a malformed byte counts as one

@@ -29,9 +29,11 @@ TEST(Windows1251, KnownLetters)
 
 TEST(Windows1251, CharactersOutsideTheCodePageHaveNoByte)
 {
-    EXPECT_EQ(UnicodeToWindows1251(U'\u00E9'), -1); // é
-    EXPECT_EQ(UnicodeToWindows1251(U'\u4E2D'), -1);
-    EXPECT_EQ(UnicodeToWindows1251(U'\U0001F600'), -1);
+    // Just past the ends of the runs the code page holds, and far beyond them.
+    for (const char32_t character : {U'\u00E9', U'\u0400', U'\u0450', U'\u0460', U'\u2123',
+                                     U'\u4E2D', U'\uFFFD', U'\U0001F600'})
+        EXPECT_EQ(UnicodeToWindows1251(character), -1) << static_cast<unsigned>(character);
+    EXPECT_EQ(UnicodeToWindows1251(U'\u2122'), 0x99); // the highest character it holds
 }
 
 } // namespace
