@@ -2,11 +2,36 @@
 
 #include "table/Decoding.h"
 
-std::string SubstituteFileBytes(std::string_view bytes, SubstitutionTable cellTexts)
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// CR and LF stay line ends whatever their cells hold.
+SubstitutionTable WithLineEndsKept(SubstitutionTable cellTexts)
 {
     cellTexts.setEntry('\n', "\n");
     cellTexts.setEntry('\r', "\r");
-    return Decode(bytes, cellTexts);
+    return cellTexts;
+}
+
+} // namespace
+
+std::string SubstituteFileBytes(std::string_view bytes, SubstitutionTable cellTexts)
+{
+    return Decode(bytes, WithLineEndsKept(std::move(cellTexts)));
+}
+
+std::size_t SubstitutedLength(std::string_view bytes, SubstitutionTable cellTexts)
+{
+    const SubstitutionTable texts = WithLineEndsKept(std::move(cellTexts));
+    std::array<std::size_t, SubstitutionTable::Size> counts{};
+    for (const char b : bytes)
+        ++counts[static_cast<std::uint8_t>(b)];
+    std::size_t length = 0;
+    for (int code = 0; code < SubstitutionTable::Size; ++code)
+        length += counts[code] * texts.entry(static_cast<std::uint8_t>(code)).size();
+    return length;
 }
 
 std::string ScrollyText(std::string_view output, std::string_view source)

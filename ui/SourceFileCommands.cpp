@@ -13,32 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
-#include <cstdint>
-
 namespace {
 
 // Files up to this size are loaded: a 255 MiB text took 7.6 s and 3.3 GiB at the peak, in
 // the two panes and the copies on the way there. Larger ones are refused before they are
 // read, since the file system may report any size: a sparse file claims gigabytes it lacks.
 constexpr std::size_t MaxSourceFileBytes = std::size_t{256} << 20;
-// Cells of several characters make the text longer than its file; each cell holds up to
-// 32767 characters, so a small file could otherwise ask for terabytes.
+// Cells of several characters make the text longer than its file, and a cell may hold any
+// number of them, so a small file could otherwise ask for terabytes.
 constexpr std::size_t MaxSourceTextBytes = std::size_t{512} << 20;
-
-// The length of the text the bytes become, counted before it is built.
-std::size_t SubstitutedLength(std::string_view bytes, const SubstitutionTable& cellTexts)
-{
-    std::array<std::size_t, SubstitutionTable::Size> counts{};
-    for (const char b : bytes)
-        ++counts[static_cast<std::uint8_t>(b)];
-    std::size_t length = 0;
-    for (int code = 0; code < SubstitutionTable::Size; ++code) {
-        const bool lineEnd = code == '\r' || code == '\n';
-        length += counts[code] * (lineEnd ? 1 : cellTexts.entry(code).size());
-    }
-    return length;
-}
 
 Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
                            const OutputRefresh& refreshOutput, const QString& path)

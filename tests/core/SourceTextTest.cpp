@@ -24,6 +24,27 @@ TEST(FileBytesThroughCells, ChangedCellsReplaceButCrAndLfStay)
     EXPECT_EQ(SubstituteFileBytes(std::string("ABAB\r\n\n\r\0", 9), cells), "xx\r\n\n\rNUL");
 }
 
+TEST(FileBytesThroughCells, LengthIsCountedAsTheSubstitutionMakesIt)
+{
+    SubstitutionTable cells = PlainTable();
+    cells.setEntry('A', "xyz");
+    cells.setEntry('B', "");
+    cells.setEntry('\r', "four"); // line ends stay one byte whatever their cells hold
+    cells.setEntry('\n', "");
+    cells.setEntry(0xFF, std::string(1000, 'w'));
+    const std::string texts[] = {
+        "",
+        "ABAB",
+        "\r\n\n\r",
+        std::string("\0\0A\xFF", 4),
+        AllNonZeroBytes() + std::string(1, '\0'),
+    };
+    for (const std::string& bytes : texts) {
+        EXPECT_EQ(SubstitutedLength(bytes, cells), SubstituteFileBytes(bytes, cells).size())
+            << bytes.size() << " bytes";
+    }
+}
+
 TEST(Scrolly, BothTextsEachFollowedByCrLf)
 {
     EXPECT_EQ(ScrollyText("", ""), "\r\n\r\n");
