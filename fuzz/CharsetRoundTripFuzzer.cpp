@@ -36,15 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SubstitutionTable table = ConsumeTableWithTrickyEntries(input);
     const std::string file = WriteCharset(table);
     Require(file == ReferenceWriteCharset(table), "WriteCharset writes the lines of the format");
-    const std::vector<int> unstorable = FindUnstorableEntries(table);
-    Require(std::ranges::adjacent_find(unstorable, std::greater_equal<>()) == unstorable.end(),
+    const std::vector<UnstorableEntry> unstorable = FindUnstorableEntries(table);
+    Require(std::ranges::adjacent_find(unstorable, std::greater_equal<>(),
+                                       &UnstorableEntry::code) == unstorable.end(),
             "unstorable entries come in ascending order, each once");
-    Require(unstorable == ReferenceUnstorableEntries(table),
+    std::vector<int> unstorableCodes;
+    for (const UnstorableEntry& e : unstorable)
+        unstorableCodes.push_back(e.code);
+    Require(unstorableCodes == ReferenceUnstorableEntries(table),
             "FindUnstorableEntries names exactly the entries whose own line reads back otherwise");
 
     SubstitutionTable storable = table;
-    for (const int c : unstorable)
-        storable.setEntry(c, "");
+    for (const UnstorableEntry& e : unstorable)
+        storable.setEntry(e.code, "");
     SubstitutionTable back;
     Require(ReadCharset(WriteCharset(storable), back).all() && back == storable,
             "without its unstorable entries a table reads back as itself");
@@ -57,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(ReadCharset(file, backWithAll) == ReferenceReadCharset(file, expectedWithAll) &&
                 backWithAll == expectedWithAll,
             "a file with spilled lines reads as the format's rules read it");
-    for (const int c : unstorable) {
-        Require(backWithAll.entry(c) != table.entry(c),
+    for (const UnstorableEntry& e : unstorable) {
+        Require(backWithAll.entry(e.code) != table.entry(e.code),
                 "an entry reported unstorable does not read back as itself");
     }
     return 0;

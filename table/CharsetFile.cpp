@@ -30,19 +30,18 @@ std::string WriteCharset(const SubstitutionTable& table)
     return file;
 }
 
-std::vector<int> FindUnstorableEntries(const SubstitutionTable& table)
+std::vector<UnstorableEntry> FindUnstorableEntries(const SubstitutionTable& table)
 {
-    std::vector<int> unstorable;
+    std::vector<UnstorableEntry> unstorable;
     for (int i = 0; i < SubstitutionTable::Size; ++i) {
         const std::string& v = table.entry(i);
-        const bool ownEscape = (i == '\n' || i == '\r');
-        bool storable = v.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
-        if (ownEscape && v == std::string(1, static_cast<char>(i)))
-            storable = true;
-        if (ownEscape && v == EscapeOf(i))
-            storable = false;
-        if (!storable)
-            unstorable.push_back(i);
+        const bool hasEscape = (i == '\n' || i == '\r');
+        if (hasEscape && v == std::string(1, static_cast<char>(i)))
+            continue;
+        if (v.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            unstorable.push_back({i, UnstorableReason::LineEnd});
+        else if (hasEscape && v == EscapeOf(i))
+            unstorable.push_back({i, UnstorableReason::OwnEscape});
     }
     return unstorable;
 }

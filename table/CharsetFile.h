@@ -12,10 +12,26 @@
 // in the lines of index 10 and 13.
 std::string WriteCharset(const SubstitutionTable& table);
 
-// The entries that would not read back as themselves: a CR or LF other than entry 10 as one
-// LF or entry 13 as one CR (it would spill into further lines), or the literal "[10]" in
-// entry 10 and "[13]" in entry 13. Ascending codes.
-std::vector<int> FindUnstorableEntries(const SubstitutionTable& table);
+// Why an entry would not read back as itself.
+enum class UnstorableReason
+{
+    // A CR, LF or NUL in it would end its line early and spill the rest into further lines;
+    // entry 10 as one LF and entry 13 as one CR are stored as their escapes instead.
+    LineEnd,
+    // "[10]" in entry 10 or "[13]" in entry 13: the escape reads back as that line end.
+    OwnEscape,
+};
+
+struct UnstorableEntry
+{
+    int code;
+    UnstorableReason reason;
+
+    bool operator==(const UnstorableEntry&) const = default;
+};
+
+// The entries that would not read back as themselves, each with why, in ascending codes.
+std::vector<UnstorableEntry> FindUnstorableEntries(const SubstitutionTable& table);
 
 // Applies the lines of a charset file to the table and returns which entries they wrote.
 // Lines end at CR LF, LF, CR or NUL. Entries that no line addresses keep their value; lines

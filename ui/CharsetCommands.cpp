@@ -31,17 +31,14 @@ QString CellNumbers(const std::vector<int>& codes)
     return numbers.join(QStringLiteral(", "));
 }
 
-// Why the entries cannot be stored. An entry is unstorable either for a line end inside it or,
-// in cells 10 and 13, for holding the very escape that reads back as that cell's line end.
-QString UnstorableMessage(const SubstitutionTable& table, const std::vector<int>& codes)
+// Why the entries cannot be stored, in the user's words.
+QString UnstorableMessage(const SubstitutionTable& table,
+                          const std::vector<UnstorableEntry>& unstorable)
 {
     std::vector<int> withLineEnds;
     std::vector<int> escapes;
-    for (int code : codes) {
-        const bool lineEnd =
-            table.entry(code).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
-        (lineEnd ? withLineEnds : escapes).push_back(code);
-    }
+    for (const UnstorableEntry& entry : unstorable)
+        (entry.reason == UnstorableReason::LineEnd ? withLineEnds : escapes).push_back(entry.code);
 
     QString text = QStringLiteral("Набор не сохранён.");
     if (!withLineEnds.empty()) {
@@ -71,7 +68,7 @@ void SaveCharsetFile(const SubstitutionTable& table, Prompts& prompts)
     if (chosen.isEmpty())
         return;
     const QString path = WithCharsetExtension(chosen);
-    const std::vector<int> unstorable = FindUnstorableEntries(table);
+    const std::vector<UnstorableEntry> unstorable = FindUnstorableEntries(table);
     if (!unstorable.empty()) {
         prompts.showMessage(ErrorTitle, UnstorableMessage(table, unstorable));
         return;

@@ -143,9 +143,23 @@ TEST(CharsetRoundTrip, TheEntriesThatWouldComeBackDifferentAreFound)
     table.setEntry(30, "\r");
     table.setEntry(10, "[10]"); // read back as a line feed
     table.setEntry(13, "[13]");
-    table.setEntry(40, "[13]"); // literal under another index: fine
-    EXPECT_EQ(FindUnstorableEntries(table), (std::vector<int>{5, 10, 13, 20, 30}));
+    table.setEntry(40, "[13]");                 // literal under another index: fine
+    table.setEntry(50, std::string("a\0b", 3)); // a NUL ends a line too
+    using R = UnstorableReason;
+    EXPECT_EQ(FindUnstorableEntries(table), (std::vector<UnstorableEntry>{{5, R::LineEnd},
+                                                                          {10, R::OwnEscape},
+                                                                          {13, R::OwnEscape},
+                                                                          {20, R::LineEnd},
+                                                                          {30, R::LineEnd},
+                                                                          {50, R::LineEnd}}));
     EXPECT_TRUE(FindUnstorableEntries(PlainTable()).empty());
+
+    // Entries 10 and 13 are stored as escapes only when they are exactly their own line end.
+    table = PlainTable();
+    table.setEntry(10, "\n\n");
+    table.setEntry(13, "\n");
+    EXPECT_EQ(FindUnstorableEntries(table),
+              (std::vector<UnstorableEntry>{{10, R::LineEnd}, {13, R::LineEnd}}));
 }
 
 } // namespace
