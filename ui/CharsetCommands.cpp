@@ -89,14 +89,14 @@ void OpenCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts
         LoadCharsetFile(table, cells, prompts, path);
 }
 
-void LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts,
+bool LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts,
                      const QString& path)
 {
     const Result<std::string> file =
         ReadWholeFile(QFile::encodeName(path).toStdString(), MaxCharsetFileBytes);
     if (!file.ok()) {
         prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
-        return;
+        return false;
     }
     cells.showEntries(table, ReadCharset(file.value(), table));
     // Read as Windows-1251 all the same: the file format says so, and a guess could be wrong.
@@ -106,4 +106,5 @@ void LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts
             QStringLiteral("Файл набора похож на UTF-8, а прочитан, как всякий файл набора, в "
                            "Windows-1251: буквы в ячейках могут оказаться не те.\n") +
                 path);
+    return true;
 }

@@ -16,6 +16,7 @@ void SaveCharsetFile(const SubstitutionTable& table, Prompts& prompts);
 // wrote in their cells. The output keeps its text until the next refresh.
 void OpenCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts);
 
-// Applies the charset file at `path` as OpenCharsetFile does, without asking for it.
-void LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts,
+// Applies the charset file at `path` as OpenCharsetFile does, without asking for it; false
+// when it could not be read (and that was reported).
+bool LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts,
                      const QString& path);

@@ -58,14 +58,16 @@ void LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh
 void LoadStartupFiles(const CommandContext& c, const QStringList& arguments)
 {
     // A table named on the command line (as the desktop's "open with" passes it) is opened
-    // as a table: loaded as a source text it would only show its own lines.
-    if (!arguments.isEmpty() && IsCharsetPath(arguments.constFirst()))
-        LoadCharsetFile(c.table, c.cells, c.prompts, arguments.constFirst());
-    else if (!arguments.isEmpty())
+    // as a table: loaded as a source text it would only show its own lines. It is opened after
+    // scrolly.txt, which must come in through the plain cells to hold what the panes held.
+    const bool table = !arguments.isEmpty() && IsCharsetPath(arguments.constFirst());
+    if (!arguments.isEmpty() && !table)
         LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, arguments.constFirst());
     const QFileInfo scrolly(QString::fromLatin1(ScrollyFileName));
     if (scrolly.isFile() && scrolly.size() > 0)
         LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, scrolly.filePath());
+    if (table && LoadCharsetFile(c.table, c.cells, c.prompts, arguments.constFirst()))
+        c.refreshOutput();
 }
 
 void SaveScrollyFile(const TextPane& output, const TextPane& source, Prompts& prompts)

@@ -15,9 +15,10 @@ void LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh
                     Prompts& prompts, const QString& path);
 
 // What the program loads before its event loop runs: the first of its arguments (the ones
-// after the program's name; a *.charset file is opened as the table, any other file loaded as
-// the source), then scrolly.txt from the current folder when it is a file that is not empty,
-// so that scrolly.txt wins when both are there.
+// after the program's name) as the source, then scrolly.txt from the current folder when it
+// is a file that is not empty, so that scrolly.txt wins when both are there. A *.charset file
+// as the first argument is opened as the table instead, after scrolly.txt has come in through
+// the plain cells, and the output then shows the text through that table.
 void LoadStartupFiles(const CommandContext& context, const QStringList& arguments);
 
 // Writes scrolly.txt in the current folder: the output text, CR LF, the source text, CR LF.

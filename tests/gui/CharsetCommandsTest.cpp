@@ -96,6 +96,7 @@ private slots:
     void savedTablesOpenAsThemselves();
     void utf8CharsetIsReadAsWindows1251WithOneWarning();
     void charsetNamedAtStartUpOpensAsTheTable();
+    void charsetNamedAtStartUpLeavesScrollyRaw();
 };
 
 void CharsetCommandsTest::saveWritesEveryEntryAsALine()
@@ -359,6 +360,23 @@ void CharsetCommandsTest::charsetNamedAtStartUpOpensAsTheTable()
     QCOMPARE(f.prompts.messages().size(), 1);
     QCOMPARE(f.prompts.messages().constFirst().second,
              QStringLiteral("Ошибка чтения\n") + folder.path("missing.charset"));
+}
+
+void CharsetCommandsTest::charsetNamedAtStartUpLeavesScrollyRaw()
+{
+    // scrolly.txt holds what the panes held; through the new table's cells it would come back
+    // altered, and the next press of the button would write the altered text.
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("scrolly.txt"), "AB\r\n"));
+    QVERIFY(WriteFileBytes(folder.path("koi.charset"), "065=Z\r\n"));
+    WindowFixture f;
+    LoadStartupFiles(f.context(), {folder.path("koi.charset")});
+    QCOMPARE(QByteArray::fromStdString(f.source().bytes()), QByteArray("AB\r\n"));
+    QCOMPARE(f.window->table().entry('A'), "Z");
+    QCOMPARE(f.window->cells().cell('A')->text(), QStringLiteral("Z"));
+    // The output shows the text through the table that was named.
+    QCOMPARE(QByteArray::fromStdString(f.output().bytes()), QByteArray("ZB\r\n"));
+    QVERIFY(f.prompts.messages().isEmpty());
 }
 
 QTEST_MAIN(CharsetCommandsTest)
