@@ -57,15 +57,32 @@ Result<std::string> ReadToEnd(int fd, std::uintmax_t reported, std::size_t limit
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit,
                                   AcceptedFiles accepted)
 {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const bool regularOnly = accepted == AcceptedFiles::RegularOnly;
+    const auto notRegular = [&path](const struct stat& info) {
+        return Error{ErrorKind::NotRegularFile, S_ISDIR(info.st_mode) ? EISDIR : 0, path};
+    };
+    struct stat info = {};
+    // Opening a pipe waits for a writer, and a device may act on being opened: where only
+    // regular files will do, the kind is asked first and the file opened without waiting.
+    if (regularOnly) {
+        if (::stat(path.c_str(), &info) != 0)
+            return Error{ErrorKind::CannotOpen, errno, path};
+        if (!S_ISREG(info.st_mode))
+            return notRegular(info);
+    }
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0);
+    const FileDescriptor fd(::open(path.c_str(), flags));
     if (fd.get() < 0)
         return Error{ErrorKind::CannotOpen, errno, path};
-    struct stat info = {};
     if (::fstat(fd.get(), &info) != 0)
         return Error{ErrorKind::CannotOpen, errno, path};
     const bool regular = S_ISREG(info.st_mode);
-    if (!regular && accepted == AcceptedFiles::RegularOnly)
-        return Error{ErrorKind::NotRegularFile, S_ISDIR(info.st_mode) ? EISDIR : 0, path};
+    if (regularOnly) {
+        // The name may have been given to something else since it was asked.
+        if (!regular)
+            return notRegular(info);
+        ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    }
     // Pipes and devices report no size worth having.
     const auto reported =
         static_cast<std::uintmax_t>(regular && info.st_size > 0 ? info.st_size : 0);

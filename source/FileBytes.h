@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// Which files a reading takes: the window reads regular files only, while the command line
-// also reads what a pipe or a device delivers.
+// Which files a reading takes: the window reads regular files only, and refuses anything else
+// without waiting for it, while the command line also reads what a pipe or a device delivers.
 enum class AcceptedFiles
 {
     RegularOnly,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class CharsetOption : public ::testing::TestWithParam<DecodeCase>
@@ -79,6 +81,17 @@ TEST(CharsetOption, Windows1251CharsetGivesNoWarning)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "\xC1\xC2");
     EXPECT_EQ(run.err, "");
+}
+
+TEST(CharsetOption, TableAndInputMayBePipes)
+{
+    // As a shell hands them over: `quillvane-decode -c <(cmd) <(cmd)`.
+    const TempFolder folder;
+    const std::string out = folder.path("out");
+    const std::string command = "bash -c '" + std::string(QUILLVANE_DECODE) +
+                                " -c <(printf 065=Z) <(printf AB) > " + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(out), "ZB");
 }
 
 } // namespace

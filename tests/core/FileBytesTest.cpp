@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -56,6 +58,23 @@ TEST_F(FileBytes, FailuresKeepTheKindTheSystemErrorAndThePath)
         EXPECT_EQ(r.error().systemError, c.systemError) << c.path;
         EXPECT_EQ(r.error().subject, c.path);
     }
+}
+
+TEST_F(FileBytes, ANamedPipeWithoutWriterIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    // Should the opening wait for a writer, the alarm ends the wait, and the failure says so.
+    struct sigaction interrupt = {};
+    interrupt.sa_handler = [](int) {};
+    struct sigaction previous = {};
+    ::sigaction(SIGALRM, &interrupt, &previous);
+    ::alarm(5);
+    const Result<std::string> r = ReadWholeFile(path("pipe"));
+    ::alarm(0);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, ErrorKind::NotRegularFile);
+    EXPECT_NE(r.error().systemError, EINTR);
 }
 
 TEST_F(FileBytes, WhatAPipeDeliversIsReadOnlyWhenAnyFileIsAccepted)

@@ -9,6 +9,14 @@
 
 #include <QLineEdit>
 
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 // What a row makes at the path before the program reads it.
 enum class Make
 {
@@ -16,6 +24,7 @@ enum class Make
     Folder,
     Bytes,  // a file of the row's bytes
     Sparse, // a file of the row's size that takes no disk space
+    Pipe,   // a named pipe that nothing writes to
 };
 Q_DECLARE_METATYPE(Make)
 
@@ -44,9 +53,57 @@ bool MakeFile(const QString& path, Make make, const QByteArray& bytes, qint64 si
         return WriteFileBytes(path, bytes);
     case Make::Sparse:
         return file.open(QIODevice::WriteOnly) && file.resize(size); // ftruncate
+    case Make::Pipe:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     }
     return false;
 }
+
+// Opening a named pipe for reading waits until a writer comes. Should the program wait on
+// the pipe for more than a few seconds, this opens its other end, so that the test ends and
+// can tell.
+class PipeUnblocker
+{
+public:
+    explicit PipeUnblocker(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::seconds(5), [this] { return m_finished; }))
+                return;
+            m_needed = true;
+            // Succeeds only while a reader waits in its open().
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~PipeUnblocker() { finish(); }
+    PipeUnblocker(const PipeUnblocker&) = delete;
+    PipeUnblocker& operator=(const PipeUnblocker&) = delete;
+
+    // Whether the program had waited on the pipe.
+    bool finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_finished = true;
+            }
+            m_done.notify_one();
+            m_thread.join();
+        }
+        return m_needed;
+    }
+
+private:
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_needed = false;
+    std::thread m_thread;
+};
 
 QByteArray AllByteValues()
 {
@@ -140,6 +197,8 @@ void HostileInputTest::sourceFile_data()
     const QByteArray line = OneLongLine();
     QTest::newRow("64 MiB without a line break")
         << "line.txt" << Make::Bytes << line << 0LL << plain << false << line << line;
+    QTest::newRow("named pipe") << "pipe" << Make::Pipe << QByteArray() << 0LL << plain << true
+                                << KeptSource << StaleOutput;
     QTest::newRow("sparse file reported as 3 GiB")
         << "sparse.bin" << Make::Sparse << QByteArray() << (3LL << 30) << plain << true
         << KeptSource << StaleOutput;
@@ -177,7 +236,11 @@ void HostileInputTest::sourceFile()
     f.source().setBytes(KeptSource.toStdString());
     f.output().setBytes(StaleOutput.toStdString());
 
+    std::optional<PipeUnblocker> unblocker;
+    if (make == Make::Pipe)
+        unblocker.emplace(path);
     f.loadSourceFile(path);
+    QVERIFY2(!unblocker || !unblocker->finish(), "the loading waited on the pipe");
 
     const Messages message{{"error", "Error reading\n" + path}};
     QCOMPARE(f.prompts.messages(), refused ? message : Messages());
@@ -227,6 +290,8 @@ void HostileInputTest::charsetFile_data()
         << "indices.charset" << Make::Bytes
         << QByteArray("-5=x\r\n999=y\r\n$FF=z\r\n%11111111=w\r\n") << 0LL << false
         << Entries{{255, "z"}, {3, "11111=w"}};
+    QTest::newRow("named pipe") << "pipe.charset" << Make::Pipe << QByteArray() << 0LL << true
+                                << Entries{};
     QTest::newRow("sparse file reported as 3 GiB")
         << "sparse.charset" << Make::Sparse << QByteArray() << (3LL << 30) << true << Entries{};
     QTest::newRow("Cyrillic and spaces in the path")
@@ -250,7 +315,11 @@ void HostileInputTest::charsetFile()
     f.output().setBytes(StaleOutput.toStdString());
 
     f.prompts.answer(ScriptedPrompts::Question::OpenCharsetPath, path);
+    std::optional<PipeUnblocker> unblocker;
+    if (make == Make::Pipe)
+        unblocker.emplace(path);
     QVERIFY(ChooseMenuCommand(*f.window, MenuItem::OpenCharset));
+    QVERIFY2(!unblocker || !unblocker->finish(), "the reading waited on the pipe");
 
     const Messages message{{"Ошибка", "Ошибка чтения\n" + path}};
     QCOMPARE(f.prompts.messages(), refused ? message : Messages());
