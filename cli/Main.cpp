@@ -3,6 +3,7 @@
 #include "cli/ErrorMessage.h"
 #include "cli/HelpText.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -16,6 +17,9 @@ void ReportError(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // Under a file-size limit (`ulimit -f`) the signal would end the run and leave a temporary
+    // behind; ignored, the write fails with EFBIG, which is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     const Result<CommandLine> parsed = ParseCommandLine({argv + 1, argv + argc});
     if (!parsed.ok()) {
         ReportError(ErrorMessage(parsed.error()) + " (see --help)");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <fstream>
+#include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -32,8 +33,25 @@ DecoderRun RunDecoder(const DecoderCall& call)
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // The limit is inherited from this process, which writes nothing while it is set; the
+    // signal starts at its default whatever this process does with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    if (call.fileSizeLimit) {
+        const rlimit limit{*call.fileSizeLimit, previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + std::string(QUILLVANE_DECODE));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 struct DecoderRun
@@ -16,6 +18,8 @@ struct DecoderCall
     std::vector<std::string> arguments;
     std::string input = {};      // what standard input holds
     std::string stdoutPath = {}; // empty: captured into DecoderRun::out
+    // The largest file the decoder may write (RLIMIT_FSIZE), with SIGXFSZ at its default.
+    std::optional<rlim_t> fileSizeLimit = {};
 };
 
 // Runs the built quillvane-decode and waits for it.

@@ -184,6 +184,23 @@ TEST(StandardOutput, AFullDeviceIsAWriteError)
     EXPECT_EQ(run.err, Program + "cannot write standard output: No space left on device\n");
 }
 
+TEST(FileSizeLimit, AWriteBeyondItIsAnErrorAndLeavesNoTemporary)
+{
+    // Under `ulimit -f` a write past the limit would end the decoder with SIGXFSZ.
+    const TempFolder folder;
+    const std::string out = folder.write("OUT", "previous");
+    const std::string in = folder.write("in", std::string(64 * 1024, 'a'));
+    const DecoderRun run = RunDecoder({{"-o", out, in}, "", "", 4096});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot write '" + out + "': File too large\n");
+    EXPECT_EQ(ReadFile(out), "previous");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"OUT", "in"}));
+
+    const DecoderRun toStandardOutput = RunDecoder({{in}, "", folder.path("stdout"), 4096});
+    EXPECT_EQ(toStandardOutput.exitCode, 1);
+    EXPECT_EQ(toStandardOutput.err, Program + "cannot write standard output: File too large\n");
+}
+
 TEST(InputFile, WithoutReadPermissionIsAnError)
 {
     if (::geteuid() == 0)

@@ -1,0 +1,39 @@
+# Sourced by the smoke tests: starts an X server of its own in the background and exports its
+# DISPLAY. Sets xvfb_pid; the caller's EXIT trap ends it. Needs $work, a folder for its files.
+
+# -displayfd lets the server choose a free display number and tell it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+
+# Prints the id of the program's main window once it is shown, or fails after 20 s.
+find_main_window() {
+    local window
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillvane 1\.3\.2f$' | head -n 1)
+    if [ -z "$window" ]; then
+        echo "smoke: the window did not appear" >&2
+        return 1
+    fi
+    echo "$window"
+}
+
+# Waits up to 10 s for the process, a child of this shell, to end and sets exit_status to its
+# exit code; fails if it goes on.
+wait_for_exit() {
+    local pid=$1
+    exit_status=0
+    for _ in $(seq 100); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid" || exit_status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "smoke: the program did not end" >&2
+    return 1
+}
