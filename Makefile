@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 
 .PHONY: all deps configure build run test bench clean test-sanitize fuzz-build fuzz fuzz-ci \
-	format-check
+	format-check models
 
 all: build
 
@@ -38,6 +38,12 @@ format-check: deps
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Rebuilds the committed language models and held-out texts from Debian's documentation
+# packages, which it installs (models/SOURCES).
+models: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quillvane-build-model
+	@bash models/build-models $(BUILD_DIR)
 
 # Hostile input and faults (docs/RELIABILITY.md): every test built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the libFuzzer targets of the core, each in its own build.

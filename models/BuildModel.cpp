@@ -1,0 +1,222 @@
+// Builds a language model file from documentation texts (see models/build-models), and writes
+// the held-out and tuning parts of the same texts beside it.
+//
+//   quillvane-build-model --language ru --model ru.qvm --held-out held-out-ru.txt
+//       [--tuning tuning-ru.txt] [--mix OTHER_DIR --mix-share 0.12] TEXT_DIR
+#include "analysis/ModelFile.h"
+#include "models/TrainingText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace {
+
+struct Options
+{
+    std::string language;
+    std::string modelPath;
+    std::string heldOutPath;
+    std::string tuningPath;
+    std::string textDir;
+    std::string mixDir;
+    double mixShare = 0;
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (argument == "--language")
+            options.language = value();
+        else if (argument == "--model")
+            options.modelPath = value();
+        else if (argument == "--held-out")
+            options.heldOutPath = value();
+        else if (argument == "--tuning")
+            options.tuningPath = value();
+        else if (argument == "--mix")
+            options.mixDir = value();
+        else if (argument == "--mix-share")
+            options.mixShare = std::stod(value());
+        else if (!argument.starts_with("--") && options.textDir.empty())
+            options.textDir = argument;
+        else
+            return std::nullopt;
+    }
+    if (options.language.empty() || options.modelPath.empty() || options.heldOutPath.empty() ||
+        options.textDir.empty())
+        return std::nullopt;
+    return options;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+// A document's paragraphs, each with the role of its block.
+struct Document
+{
+    std::vector<std::string> paragraphs;
+    std::vector<TextRole> roles;
+};
+
+// The documents of a folder in name order, converted and split, every paragraph seen before
+// (in any document) dropped so that boilerplate counts once and no held-out paragraph is also
+// trained on.
+std::vector<Document> ReadDocuments(const std::string& dir, std::set<std::string>& seen)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<Document> documents;
+    std::uint64_t block = 0;
+    std::size_t blockBytes = 0;
+    for (const auto& path : paths) {
+        Document document;
+        for (std::string& paragraph :
+             SplitParagraphs(ConvertUtf8ToWindows1251(ReadFileBytes(path)))) {
+            if (!seen.insert(paragraph).second)
+                continue;
+            blockBytes += paragraph.size();
+            document.roles.push_back(RoleOfBlock(block));
+            document.paragraphs.push_back(std::move(paragraph));
+            if (blockBytes >= 4096) {
+                ++block;
+                blockBytes = 0;
+            }
+        }
+        documents.push_back(std::move(document));
+    }
+    return documents;
+}
+
+std::vector<std::string> ParagraphsOfRole(const Document& document, TextRole role)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < document.paragraphs.size(); ++i) {
+        if (document.roles[i] == role)
+            out.push_back(document.paragraphs[i]);
+    }
+    return out;
+}
+
+// The prose-like paragraphs of a role, separated by blank lines.
+std::string ProseOfRole(const std::vector<Document>& documents, TextRole role,
+                        const std::string& language)
+{
+    std::string out;
+    for (const Document& document : documents) {
+        for (const std::string& paragraph : ParagraphsOfRole(document, role)) {
+            if (IsProseLike(paragraph, language))
+                out += paragraph + "\n\n";
+        }
+    }
+    return out;
+}
+
+void CountFourGrams(std::string_view text, std::unordered_map<std::uint32_t, std::uint32_t>& counts)
+{
+    if (text.size() < 4)
+        return;
+    std::uint32_t key = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        key = (key << 8) | static_cast<unsigned char>(text[i]);
+        if (i >= 3)
+            ++counts[key];
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: quillvane-build-model --language LANG --model OUT "
+                             "--held-out OUT [--tuning OUT] [--mix DIR --mix-share S] DIR\n");
+        return 2;
+    }
+    std::set<std::string> seen;
+    const std::vector<Document> documents = ReadDocuments(options->textDir, seen);
+    std::set<std::string> mixSeen;
+    const std::vector<Document> mixed =
+        options->mixDir.empty() ? std::vector<Document>{} : ReadDocuments(options->mixDir, mixSeen);
+
+    std::unordered_map<std::uint32_t, std::uint32_t> counts;
+    counts.reserve(4 << 20);
+    TextRandom random(0x5155494C4C56414Eull); // fixed, so rebuilds agree byte for byte
+    std::size_t trainingBytes = 0;
+    for (const Document& document : documents) {
+        const std::string text =
+            VaryDocument(ParagraphsOfRole(document, TextRole::Training), options->language, random);
+        trainingBytes += text.size();
+        CountFourGrams(text, counts);
+    }
+    // The other language, taken evenly from its training paragraphs up to its share.
+    std::size_t mixAvailable = 0;
+    for (const Document& document : mixed) {
+        for (const std::string& paragraph : ParagraphsOfRole(document, TextRole::Training))
+            mixAvailable += paragraph.size();
+    }
+    const double mixBudget = options->mixShare * static_cast<double>(trainingBytes);
+    const double taken = mixAvailable ? std::min(1.0, mixBudget / mixAvailable) : 0.0;
+    const std::string mixLanguage = options->language == "ru" ? "en" : "ru";
+    std::size_t mixBytes = 0;
+    for (const Document& document : mixed) {
+        std::vector<std::string> chosen;
+        for (const std::string& paragraph : ParagraphsOfRole(document, TextRole::Training)) {
+            if (random.chance(taken)) {
+                chosen.push_back(paragraph);
+                mixBytes += paragraph.size();
+            }
+        }
+        if (!chosen.empty())
+            CountFourGrams(VaryDocument(chosen, mixLanguage, random), counts);
+    }
+
+    FourGramCounts model;
+    model.language = options->language;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sorted(counts.begin(), counts.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& [key, count] : sorted) {
+        model.keys.push_back(key);
+        model.counts.push_back(count);
+    }
+    std::fprintf(stderr, "%s: %zu training bytes, %zu mixed in, %zu four-grams\n",
+                 options->language.c_str(), trainingBytes, mixBytes, model.keys.size());
+
+    bool written = WriteFileBytes(options->modelPath, WriteModelFile(model));
+    written =
+        written && WriteFileBytes(options->heldOutPath,
+                                  ProseOfRole(documents, TextRole::HeldOut, options->language));
+    if (!options->tuningPath.empty())
+        written =
+            written && WriteFileBytes(options->tuningPath,
+                                      ProseOfRole(documents, TextRole::Tuning, options->language));
+    if (!written) {
+        std::fprintf(stderr, "quillvane-build-model: cannot write the output files\n");
+        return 1;
+    }
+    return 0;
+}

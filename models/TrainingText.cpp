@@ -1,0 +1,269 @@
+#include "models/TrainingText.h"
+
+#include "table/CaseConversion.h"
+#include "table/Windows1251.h"
+
+#include <algorithm>
+
+namespace {
+
+// The next code point of UTF-8 text, or U+FFFD for a malformed sequence (one byte consumed).
+char32_t NextCodePoint(std::string_view text, std::size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80)
+        return lead;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || i + extra > text.size())
+        return 0xFFFD;
+    char32_t code = lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0xFFFD;
+        code = (code << 6) | (next & 0x3F);
+    }
+    i += extra;
+    return code;
+}
+
+bool IsLetter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+}
+
+bool IsCyrillic(unsigned char c)
+{
+    return c >= 0xC0 || c == 0xA8 || c == 0xB8;
+}
+
+std::string_view Trimmed(std::string_view line)
+{
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    return line;
+}
+
+bool IsUnderline(std::string_view line)
+{
+    return line.size() >= 3 && !IsLetter(static_cast<unsigned char>(line[0])) &&
+           std::all_of(line.begin(), line.end(), [&](char c) { return c == line[0]; });
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(from, start)) != std::string::npos;
+         start = at + from.size())
+        out.append(text, start, at - start).append(to);
+    out.append(text, start);
+    text = std::move(out);
+}
+
+// Pairs of straight double quotes become the given opening and closing signs.
+void PairQuotes(std::string& text, char open, char close)
+{
+    bool opening = true;
+    for (char& c : text) {
+        if (c == '"') {
+            c = opening ? open : close;
+            opening = !opening;
+        }
+    }
+}
+
+// Sentences of a paragraph, split after ". ", "! " and "? ".
+std::vector<std::string> Sentences(const std::string& paragraph)
+{
+    std::vector<std::string> sentences;
+    std::string current;
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+        const char c = paragraph[i] == '\n' ? ' ' : paragraph[i];
+        current += c;
+        const bool end =
+            (c == '.' || c == '!' || c == '?') &&
+            (i + 1 == paragraph.size() || paragraph[i + 1] == ' ' || paragraph[i + 1] == '\n');
+        if (end) {
+            sentences.push_back(std::string(Trimmed(current)));
+            current.clear();
+        }
+    }
+    if (!Trimmed(current).empty())
+        sentences.push_back(std::string(Trimmed(current)));
+    return sentences;
+}
+
+std::string Uppercased(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(ToUpper1251(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+std::string ConvertUtf8ToWindows1251(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t code = NextCodePoint(utf8, i);
+        if (code == '\n' || code == '\t') {
+            out += static_cast<char>(code);
+            continue;
+        }
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0) || code == 0xAD)
+            continue;
+        if (code == 0x2212 || code == 0x2010 || code == 0x2011)
+            out += '-';
+        else if (code == 0xA0 || (code >= 0x2000 && code <= 0x200A) || code == 0x202F)
+            out += ' ';
+        else if (const int byte = UnicodeToWindows1251(code); byte > 0)
+            out += static_cast<char>(byte);
+    }
+    return out;
+}
+
+std::vector<std::string> SplitParagraphs(std::string_view text)
+{
+    std::vector<std::string> paragraphs;
+    std::string current;
+    const auto finish = [&] {
+        if (!current.empty())
+            paragraphs.push_back(std::move(current));
+        current.clear();
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line;
+        for (const char c : Trimmed(text.substr(start, end - start))) {
+            const char d = c == '\t' ? ' ' : c;
+            if (!(d == ' ' && !line.empty() && line.back() == ' '))
+                line += d;
+        }
+        if (line.empty())
+            finish();
+        else if (!IsUnderline(line))
+            current += (current.empty() ? "" : "\n") + line;
+        start = end + 1;
+    }
+    finish();
+    return paragraphs;
+}
+
+bool IsProseLike(std::string_view paragraph, std::string_view language)
+{
+    std::size_t letters = 0, native = 0, spaces = 0, sentenceEnds = 0, others = 0;
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+        const auto c = static_cast<unsigned char>(paragraph[i]);
+        if (IsLetter(c)) {
+            ++letters;
+            native += language == "ru" ? IsCyrillic(c) : !IsCyrillic(c);
+        } else if (c == ' ' || c == '\n') {
+            ++spaces;
+        } else if (c == '.' || c == '!' || c == '?') {
+            sentenceEnds +=
+                i + 1 == paragraph.size() || paragraph[i + 1] == ' ' || paragraph[i + 1] == '\n';
+        } else if (c != ',' && c != '-' && c != '(' && c != ')' && c != '"' && c != ':') {
+            ++others;
+        }
+    }
+    const std::size_t words = spaces + 1;
+    if (letters < 120 || sentenceEnds < 2 || words < 20)
+        return false;
+    const double wordLength = static_cast<double>(letters) / static_cast<double>(words);
+    // No command lines, options or paths: those start lines with signs.
+    for (std::size_t at = 0; at != std::string_view::npos;) {
+        const auto c = static_cast<unsigned char>(paragraph[at]);
+        if (c == '-' || c == '$' || c == '#' || c == '/' || c == '*' || c == '.' || c == '[')
+            return false;
+        at = paragraph.find('\n', at);
+        at = at == std::string_view::npos ? at : at + 1;
+    }
+    return native >= letters * 9 / 10 && others * 40 < letters && wordLength > 3.5 &&
+           wordLength < 9.0;
+}
+
+TextRole RoleOfBlock(std::uint64_t block)
+{
+    switch (block % 20) {
+    case 0:
+    case 10:
+        return TextRole::HeldOut;
+    case 5:
+        return TextRole::Tuning;
+    default:
+        return TextRole::Training;
+    }
+}
+
+std::uint64_t TextRandom::next()
+{
+    std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+bool TextRandom::chance(double probability)
+{
+    return static_cast<double>(next() >> 11) * 0x1.0p-53 < probability;
+}
+
+std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string_view language,
+                         TextRandom& random)
+{
+    const bool russian = language == "ru";
+    const bool crlf = random.chance(0.5);
+    const bool typographic = random.chance(0.6);
+    const bool ellipsis = random.chance(0.3);
+    const bool dashDialogue = russian ? random.chance(0.8) : random.chance(0.2);
+    // Quote signs of the document: Russian prose uses guillemets or low-high quotes, English
+    // curly ones.
+    const char open = russian ? (random.chance(0.8) ? '\xAB' : '\x84') : '\x93';
+    const char close = russian ? (open == '\xAB' ? '\xBB' : '\x93') : '\x94';
+
+    std::string document;
+    for (const std::string& original : paragraphs) {
+        std::string paragraph = original;
+        if (typographic) {
+            PairQuotes(paragraph, open, close);
+            ReplaceAll(paragraph, " - ", russian ? " \x97 " : " \x96 ");
+            ReplaceAll(paragraph, " -- ", " \x97 ");
+            if (!russian)
+                ReplaceAll(paragraph, "'", "\x92");
+        }
+        if (ellipsis)
+            ReplaceAll(paragraph, "...", "\x85");
+        if (random.chance(0.08)) {
+            // A paragraph told as dialogue: each sentence a line of its own after a dash.
+            std::string dialogue;
+            for (const std::string& sentence : Sentences(paragraph)) {
+                if (!dialogue.empty())
+                    dialogue += '\n';
+                dialogue += dashDialogue ? "\x97 " : (russian ? "- " : "\"");
+                dialogue += sentence;
+                if (!dashDialogue && !russian)
+                    dialogue += '"';
+            }
+            paragraph = dialogue;
+        } else if (random.chance(0.35)) {
+            std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+        }
+        if (random.chance(0.03))
+            paragraph = Uppercased(paragraph);
+        if (!document.empty())
+            document += random.chance(0.5) ? "\n\n" : "\n";
+        document += paragraph;
+    }
+    document += '\n';
+    if (crlf)
+        ReplaceAll(document, "\n", "\r\n");
+    return document;
+}
