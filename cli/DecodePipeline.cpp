@@ -20,25 +20,19 @@ DecodePipeline::DecodePipeline(const SubstitutionTable& table, std::size_t width
         m_toUtf8.emplace(Windows1251Utf8Table(), 0);
 }
 
-void DecodePipeline::Feed(std::string_view chunk, std::string& out)
+bool DecodePipeline::Feed(std::string_view chunk, const StreamDecoder::Sink& sink)
 {
-    if (!m_toUtf8) {
-        m_decoder.Feed(chunk, out);
-        return;
-    }
-    m_wrapped.clear();
-    m_decoder.Feed(chunk, m_wrapped);
-    m_toUtf8->Feed(m_wrapped, out);
+    if (!m_toUtf8)
+        return m_decoder.Feed(chunk, sink);
+    return m_decoder.Feed(chunk,
+                          [&](std::string_view wrapped) { return m_toUtf8->Feed(wrapped, sink); });
 }
 
-void DecodePipeline::Finish(std::string& out)
+bool DecodePipeline::Finish(const StreamDecoder::Sink& sink)
 {
-    if (!m_toUtf8) {
-        m_decoder.Finish(out);
-        return;
-    }
-    m_wrapped.clear();
-    m_decoder.Finish(m_wrapped);
-    m_toUtf8->Feed(m_wrapped, out);
-    m_toUtf8->Finish(out);
+    if (!m_toUtf8)
+        return m_decoder.Finish(sink);
+    return m_decoder.Finish([&](std::string_view wrapped) {
+        return m_toUtf8->Feed(wrapped, sink);
+    }) && m_toUtf8->Finish(sink);
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 // Decodes a text fed in chunks into the bytes to write: Windows-1251 as the table gives them,
@@ -16,13 +15,12 @@ class DecodePipeline
 public:
     DecodePipeline(const SubstitutionTable& table, std::size_t width, bool utf8);
 
-    // As StreamDecoder::Feed and Finish.
-    void Feed(std::string_view chunk, std::string& out);
-    void Finish(std::string& out);
+    // As StreamDecoder's.
+    bool Feed(std::string_view chunk, const StreamDecoder::Sink& sink);
+    bool Finish(const StreamDecoder::Sink& sink);
 
 private:
     StreamDecoder m_decoder;
-    // Wrapped UTF-8 output only: the wrapped Windows-1251 text, converted by a second stage.
+    // Wrapped UTF-8 output only: converts the wrapped Windows-1251 text.
     std::optional<StreamDecoder> m_toUtf8;
-    std::string m_wrapped;
 };

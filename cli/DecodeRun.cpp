@@ -16,20 +16,21 @@ Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& tabl
                           std::span<char> buffer, Output& output)
 {
     DecodePipeline decoder(table, line.width, line.utf8);
-    std::string out;
+    Result<void> written;
+    const StreamDecoder::Sink write = [&](std::string_view bytes) {
+        written = output.Write(bytes);
+        return written.ok();
+    };
     for (const std::optional<std::string>& input : line.inputs) {
-        Result<void> result = ReadInChunks(input, buffer, [&](std::string_view chunk) {
-            out.clear();
-            decoder.Feed(chunk, out);
-            return output.Write(out);
+        const Result<void> read = ReadInChunks(input, buffer, [&](std::string_view chunk) {
+            decoder.Feed(chunk, write);
+            return written;
         });
-        if (!result.ok())
-            return result;
+        if (!read.ok())
+            return read;
         // Each input ends its own last piece, so the width count starts afresh with the next.
-        out.clear();
-        decoder.Finish(out);
-        if (result = output.Write(out); !result.ok())
-            return result;
+        if (!decoder.Finish(write))
+            return written;
     }
     return {};
 }

@@ -26,13 +26,13 @@ std::vector<std::size_t> ConsumeChunkSizes(FuzzedDataProvider& input)
     return sizes;
 }
 
-template <class Decoder>
-void FeedInChunks(Decoder& decoder, std::string_view text, const std::vector<std::size_t>& sizes,
-                  std::string& out)
+// Hands `feed` the text in chunks whose sizes cycle through `sizes`.
+template <class Feed>
+void FeedInChunks(std::string_view text, const std::vector<std::size_t>& sizes, const Feed& feed)
 {
     for (std::size_t k = 0; !text.empty(); ++k) {
         const std::size_t take = std::min(sizes[k % sizes.size()], text.size());
-        decoder.Feed(text.substr(0, take), out);
+        feed(text.substr(0, take));
         text.remove_prefix(take);
     }
 }
@@ -56,27 +56,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoding::ChunkDecoder decoder(given, width, kernels);
         given.setEntry('a', "changed after the decoder was made");
         std::string out;
-        FeedInChunks(decoder, whole, sizes, out);
+        FeedInChunks(whole, sizes, [&](std::string_view chunk) { decoder.Feed(chunk, out); });
         decoder.Finish(out);
         Require(out == expected,
                 "the chunks fed, then Finish, give the whole text decoded and wrapped");
     }
 
-    // The stream, on the best kernels: after Finish it starts over, and a move in the middle of
-    // a text keeps its state.
+    // The stream, on the best kernels: it hands over pieces that are never empty; after Finish
+    // it starts over, and a move in the middle of a text keeps its state.
     SubstitutionTable given = table;
     StreamDecoder decoder(given, width);
     given.setEntry('a', "changed after the decoder was made");
     std::string out;
-    FeedInChunks(decoder, whole, sizes, out);
-    decoder.Finish(out);
+    const StreamDecoder::Sink append = [&](std::string_view bytes) {
+        Require(!bytes.empty(), "the stream hands over no empty piece");
+        out += bytes;
+        return true;
+    };
+    FeedInChunks(whole, sizes, [&](std::string_view chunk) { decoder.Feed(chunk, append); });
+    decoder.Finish(append);
     Require(out == expected, "the stream gives the whole text decoded and wrapped");
     const std::size_t split = splitSeed % (source.size() + 1);
     out.clear();
-    FeedInChunks(decoder, whole.substr(0, split), sizes, out);
+    FeedInChunks(whole.substr(0, split), sizes,
+                 [&](std::string_view chunk) { decoder.Feed(chunk, append); });
     StreamDecoder moved = std::move(decoder);
-    FeedInChunks(moved, whole.substr(split), sizes, out);
-    moved.Finish(out);
+    FeedInChunks(whole.substr(split), sizes,
+                 [&](std::string_view chunk) { moved.Feed(chunk, append); });
+    moved.Finish(append);
     Require(out == expected, "a finished decoder, moved midway, decodes the text again alike");
     return 0;
 }

@@ -11,10 +11,6 @@ namespace decoding {
 
 namespace {
 
-// Input per decoding step, times the longest entry: the decoded piece stays in the CPU cache
-// until it is appended or wrapped.
-constexpr std::size_t StepBytes = 64 * 1024;
-
 constexpr std::uintptr_t Page = 4096;
 
 // A load waits on an earlier store whose address has the same low 12 bits ("4K aliasing"). A
@@ -94,33 +90,82 @@ std::string_view ChunkDecoder::DecodePiece(const unsigned char* in, std::size_t 
     const Tables& t = *m_tables;
     if (t.identity && (!t.anySpecial || !m_kernels.hasSpecial(t, in, n)))
         return {reinterpret_cast<const char*>(in), n};
-    char* scratch = Scratch(n * t.maxLength + OverrunSlack, in, destination);
+    char* scratch = Scratch(n * t.maxOrdinaryLength + OverrunSlack, in, destination);
     return {scratch, static_cast<std::size_t>(m_kernels.decode(t, in, n, scratch) - scratch)};
+}
+
+// Appends `text`, wrapped when there is a width.
+void ChunkDecoder::Put(std::string_view text, std::string& out)
+{
+    if (m_width == 0) {
+        Append(out, text);
+        return;
+    }
+    const std::size_t start = out.size();
+    const std::size_t added = WrappedLength(text.size(), m_width, m_column);
+    out.resize(start + added + OverrunSlack);
+    [[maybe_unused]] char* end =
+        m_kernels.wrap(text.data(), text.size(), m_width, m_column, out.data() + start);
+    assert(end == out.data() + start + added);
+    out.resize(start + added);
+}
+
+bool ChunkDecoder::Decode(std::string_view chunk, std::string& out, const Sink* sink)
+{
+    const Tables& t = *m_tables;
+    const auto flushed = [&] {
+        if (!sink || out.size() < FlushBytes)
+            return true;
+        if (!(*sink)(out))
+            return false;
+        out.clear();
+        return true;
+    };
+    const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
+    std::size_t n = chunk.size();
+    const std::size_t step =
+        std::max<std::size_t>(StepBytes / std::max<std::size_t>(t.maxOrdinaryLength, 1), 1);
+    while (n > 0) {
+        // The codes up to the next huge one go through the kernels, a step at a time.
+        std::size_t run = 0;
+        if (t.anyHuge) {
+            while (run < n && !t.huge[in[run]])
+                ++run;
+        } else {
+            run = n;
+        }
+        for (std::size_t done = 0; done < run;) {
+            const std::size_t take = std::min(run - done, step);
+            Put(DecodePiece(in + done, take, out.data() + out.size()), out);
+            done += take;
+            if (!flushed())
+                return false;
+        }
+        in += run;
+        n -= run;
+        if (n == 0)
+            break;
+        for (std::string_view entry = t.entries[*in]; !entry.empty();) {
+            const std::size_t take = std::min(entry.size(), StepBytes);
+            Put(entry.substr(0, take), out);
+            entry.remove_prefix(take);
+            if (!flushed())
+                return false;
+        }
+        ++in;
+        --n;
+    }
+    return true;
 }
 
 void ChunkDecoder::Feed(std::string_view chunk, std::string& out)
 {
-    const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-    std::size_t n = chunk.size();
-    const std::size_t step =
-        std::max<std::size_t>(StepBytes / std::max<std::size_t>(m_tables->maxLength, 1), 1);
-    while (n > 0) {
-        const std::size_t take = std::min(n, step);
-        const std::string_view text = DecodePiece(in, take, out.data() + out.size());
-        if (m_width == 0) {
-            Append(out, text);
-        } else {
-            const std::size_t start = out.size();
-            const std::size_t added = WrappedLength(text.size(), m_width, m_column);
-            out.resize(start + added + OverrunSlack);
-            [[maybe_unused]] char* end =
-                m_kernels.wrap(text.data(), text.size(), m_width, m_column, out.data() + start);
-            assert(end == out.data() + start + added);
-            out.resize(start + added);
-        }
-        in += take;
-        n -= take;
-    }
+    Decode(chunk, out, nullptr);
+}
+
+bool ChunkDecoder::Feed(std::string_view chunk, std::string& out, const Sink& sink)
+{
+    return Decode(chunk, out, &sink);
 }
 
 void ChunkDecoder::Finish(std::string& out)

@@ -5,23 +5,40 @@
 #include "table/SubstitutionTable.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace decoding {
 
+// Takes decoded bytes in order; false stops the decoding (a write failed).
+using Sink = std::function<bool(std::string_view bytes)>;
+
 // Decodes chunk after chunk and wraps the result, carrying the open piece between chunks: the
 // engine of StreamDecoder and of the whole-text functions. It steps through a chunk in pieces
 // whose decoded bytes stay in the CPU cache, and places its scratch buffer where neither the
-// decoding nor the copy out of it runs into 4K aliasing.
+// decoding nor the copy out of it runs into 4K aliasing. Huge entries are copied from the
+// table in slices.
 class ChunkDecoder
 {
 public:
+    // Decoded bytes per step at most: the step's input times the longest entry that is not
+    // huge, or a slice of a huge entry. They stay in the CPU cache until appended or wrapped.
+    static constexpr std::size_t StepBytes = 64 * 1024;
+    // Output handed to a sink at a time: at least FlushBytes, and at most that plus one step's
+    // bytes with the CR LFs of wrapping at width 1.
+    static constexpr std::size_t FlushBytes = 256 * 1024;
+    static constexpr std::size_t MaxFlushBytes = FlushBytes + 3 * StepBytes;
+
     ChunkDecoder(const SubstitutionTable& table, std::size_t width, Kernels kernels);
 
     // Appends the decoded and wrapped bytes of `chunk` to `out`.
     void Feed(std::string_view chunk, std::string& out);
+    // The same, but whenever `out` holds FlushBytes or more it is handed to `sink` and emptied,
+    // so that it stays bounded whatever the entries. False when the sink gave false; the
+    // decoder is then somewhere inside the chunk.
+    bool Feed(std::string_view chunk, std::string& out, const Sink& sink);
     // Appends the CR LF that ends the open piece, if there is one, and starts over.
     void Finish(std::string& out);
 
@@ -33,6 +50,8 @@ private:
     {
         void operator()(char* p) const;
     };
+    bool Decode(std::string_view chunk, std::string& out, const Sink* sink);
+    void Put(std::string_view text, std::string& out);
     std::string_view DecodePiece(const unsigned char* in, std::size_t n, const void* destination);
     char* Scratch(std::size_t size, const void* input, const void* destination);
 

@@ -16,6 +16,12 @@ Tables PrepareTables(const SubstitutionTable& table)
         t.lengths[c] = e.size();
         t.lengths8[c] = static_cast<std::uint8_t>(std::min<std::size_t>(e.size(), 255));
         t.maxLength = std::max(t.maxLength, e.size());
+        if (e.size() > HugeEntry) {
+            t.huge[c] = true;
+            t.anyHuge = true;
+        } else {
+            t.maxOrdinaryLength = std::max(t.maxOrdinaryLength, e.size());
+        }
         // The vector lookup maps one-byte entries and the first bytes of two-byte ones.
         t.map[c] = static_cast<std::uint8_t>(e.size() == 1 || e.size() == 2 ? e[0] : c);
         if (t.map[c] != c) {

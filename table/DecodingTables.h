@@ -25,6 +25,11 @@ struct Slot
 static_assert(sizeof(Slot) == 8);
 inline constexpr std::uint8_t LongEntry = 0xFF;
 
+// Entries longer than this are "huge": the decoder copies them straight from the table, in
+// slices, rather than decoding them into its scratch buffer, so that neither the scratch buffer
+// nor the decoding steps grow with them.
+inline constexpr std::size_t HugeEntry = 256;
+
 // A set of codes in the form of two vpshufb tables: low[l] has bit h set when code 16h+l (h 0-7)
 // is in the set, high[l] bit h-8 for h 8-15.
 struct CodeSet
@@ -57,11 +62,14 @@ struct Tables
     std::array<Slot, 256> slots{};
     std::array<std::size_t, 256> lengths{};
     std::array<std::string, 256> entries; // only the entries longer than 7 bytes are kept
+    std::array<bool, 256> huge{};
 
     std::size_t maxLength = 0;
-    bool anySpecial = false; // some entry is empty or longer than one byte
-    bool anyLong = false;    // some entry is longer than 7 bytes
-    bool anyDouble = false;  // some entry is two bytes long
+    std::size_t maxOrdinaryLength = 0; // the longest entry that is not huge
+    bool anySpecial = false;           // some entry is empty or longer than one byte
+    bool anyLong = false;              // some entry is longer than 7 bytes
+    bool anyDouble = false;            // some entry is two bytes long
+    bool anyHuge = false;
     // Every entry c of one or two bytes starts with the byte c (below 0x80 only, for
     // asciiIdentity): the vector lookup can leave those codes as they are. (For codes whose
     // entries are neither, map[c] is c: the vector lookup does not use it.)

@@ -11,12 +11,25 @@ StreamDecoder::~StreamDecoder() = default;
 StreamDecoder::StreamDecoder(StreamDecoder&&) noexcept = default;
 StreamDecoder& StreamDecoder::operator=(StreamDecoder&&) noexcept = default;
 
-void StreamDecoder::Feed(std::string_view chunk, std::string& out)
+bool StreamDecoder::HandOver(const Sink& sink)
 {
-    m_decoder->Feed(chunk, out);
+    if (m_out.empty())
+        return true;
+    const bool taken = sink(m_out);
+    m_out.clear();
+    return taken;
 }
 
-void StreamDecoder::Finish(std::string& out)
+bool StreamDecoder::Feed(std::string_view chunk, const Sink& sink)
 {
-    m_decoder->Finish(out);
+    // The decoder hands over whole buffers of FlushBytes; what remains goes at the end.
+    m_out.clear();
+    return m_decoder->Feed(chunk, m_out, sink) && HandOver(sink);
+}
+
+bool StreamDecoder::Finish(const Sink& sink)
+{
+    m_out.clear();
+    m_decoder->Finish(m_out);
+    return HandOver(sink);
 }

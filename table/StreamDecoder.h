@@ -3,6 +3,7 @@
 #include "table/SubstitutionTable.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,35 +12,42 @@ namespace decoding {
 class ChunkDecoder;
 }
 
-// Decodes and wraps a text that arrives in chunks, in memory bounded by the chunk size rather
-// than the text size. Feeding the chunks of a text and then calling Finish appends exactly
-// DecodeAndWrap(whole text, table, width), however the text was cut into chunks.
+// Decodes and wraps a text that arrives in chunks, in memory bounded by a few buffers whatever
+// the size of the text, of the chunks or of the entries. Feeding the chunks of a text and then
+// calling Finish hands the sink exactly DecodeAndWrap(whole text, table, width), in order,
+// however the text was cut into chunks.
 //
-// Typical use, with chunks of 64-256 KiB read from a file:
+// Typical use, with chunks of 64 KiB-1 MiB read from a file:
 //     StreamDecoder decoder(table, width);
-//     std::string out;
-//     while (read a chunk) { decoder.Feed(chunk, out); write out; out.clear(); }
-//     decoder.Finish(out); write out;
-// Clearing `out` keeps its buffer, so the loop allocates nothing after the first chunk. Read
-// into a page-aligned buffer: read() into one that starts mid-page runs several times slower.
-// Any chunk size works; the decoder steps through large chunks in cache-sized pieces.
+//     const auto write = [&](std::string_view bytes) { return write bytes, true if it worked; };
+//     while (read a chunk) { if (!decoder.Feed(chunk, write)) stop; }
+//     decoder.Finish(write);
+// Read into a page-aligned buffer: read() into one that starts mid-page runs several times
+// slower.
 class StreamDecoder
 {
 public:
+    // Takes the decoded bytes in order; returning false stops the decoding (a write failed).
+    using Sink = std::function<bool(std::string_view bytes)>;
+
     // The table is copied into the decoder's own lookup tables; later changes to it are not seen.
     StreamDecoder(const SubstitutionTable& table, std::size_t width);
     ~StreamDecoder();
     StreamDecoder(StreamDecoder&&) noexcept;
     StreamDecoder& operator=(StreamDecoder&&) noexcept;
 
-    // Appends the decoded and wrapped bytes of `chunk` to `out`. The count of characters in the
-    // current piece carries over to the next chunk.
-    void Feed(std::string_view chunk, std::string& out);
+    // Decodes and wraps `chunk`, handing all of it to `sink` before returning, in pieces of at
+    // most 448 KiB, never empty. The count of characters in the open piece carries over
+    // to the next chunk. False when the sink gave false.
+    bool Feed(std::string_view chunk, const Sink& sink);
 
-    // Appends the CR LF that ends the last piece, if one is open. The decoder then starts over,
-    // ready for another text.
-    void Finish(std::string& out);
+    // Hands the sink the CR LF that ends the last piece, if one is open. The decoder then starts
+    // over, ready for another text.
+    bool Finish(const Sink& sink);
 
 private:
+    bool HandOver(const Sink& sink);
+
     std::unique_ptr<decoding::ChunkDecoder> m_decoder;
+    std::string m_out;
 };

@@ -169,4 +169,19 @@ TEST(ReadingInChunks, AFileOfSeveralDefaultBuffersMatchesDecodeAndWrap)
     }
 }
 
+TEST(Memory, StaysBoundedWhateverTheEntries)
+{
+    // One read of 4096 codes whose entry is 64 KiB long decodes to 256 MiB: the decoder must
+    // write it as it goes rather than hold it.
+    const TempFolder folder;
+    const std::string charset = folder.write("t.charset", "120=" + std::string(64 * 1024, 'y'));
+    const std::string input = folder.write("in", std::string(4096, 'x'));
+    for (const char* width : {"0", "80"}) {
+        const DecoderRun run = RunDecoder(
+            {{"--buffer-size", "4096", "-w", width, "-c", charset, input}, "", "/dev/null"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_LT(run.peakKiB, 64 * 1024) << "width " << width;
+    }
+}
+
 } // namespace

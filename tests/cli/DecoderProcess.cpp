@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -56,10 +57,12 @@ DecoderRun RunDecoder(const DecoderCall& call)
     if (spawned != 0)
         throw std::runtime_error("cannot start " + std::string(QUILLVANE_DECODE));
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
 
     DecoderRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKiB = usage.ru_maxrss;
     if (call.stdoutPath.empty())
         run.out = ReadFile(out);
     run.err = ReadFile(err);

@@ -11,6 +11,7 @@ struct DecoderRun
     int exitCode = -1; // -1: the process did not exit normally
     std::string out;
     std::string err;
+    long peakKiB = 0; // the largest resident set the process had
 };
 
 struct DecoderCall

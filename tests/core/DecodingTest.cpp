@@ -121,6 +121,18 @@ TEST(Decoding, FastPathsMatchTheReferenceOnRandomTextsAndTables)
     }
 }
 
+// A sink that appends what it is handed to `out`, checking that each piece is neither empty nor
+// larger than the decoder's bound.
+StreamDecoder::Sink AppendTo(std::string& out)
+{
+    return [&out](std::string_view bytes) {
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_LE(bytes.size(), decoding::ChunkDecoder::MaxFlushBytes);
+        out += bytes;
+        return true;
+    };
+}
+
 // Feeds `source` in chunks whose sizes cycle through `sizes` (a size of 0 feeds an empty chunk).
 std::string StreamInChunks(std::string_view source, const SubstitutionTable& table,
                            std::size_t width, const std::vector<std::size_t>& sizes)
@@ -130,11 +142,11 @@ std::string StreamInChunks(std::string_view source, const SubstitutionTable& tab
     std::size_t k = 0;
     while (!source.empty()) {
         const std::size_t take = std::min(sizes[k++ % sizes.size()], source.size());
-        decoder.Feed(source.substr(0, take), out);
+        EXPECT_TRUE(decoder.Feed(source.substr(0, take), AppendTo(out)));
         source.remove_prefix(take);
     }
-    decoder.Feed({}, out);
-    decoder.Finish(out);
+    EXPECT_TRUE(decoder.Feed({}, AppendTo(out)));
+    EXPECT_TRUE(decoder.Finish(AppendTo(out)));
     return out;
 }
 
@@ -168,18 +180,72 @@ TEST(StreamDecoder, FinishClosesTheOpenPieceOnlyAndStartsOver)
     const SubstitutionTable table = PlainTable();
     StreamDecoder decoder(table, 3);
     std::string out;
-    decoder.Feed("ab", out);
+    decoder.Feed("ab", AppendTo(out));
     EXPECT_EQ(out, "ab");
-    decoder.Feed("cd", out);
+    decoder.Feed("cd", AppendTo(out));
     EXPECT_EQ(out, "abc\r\nd");
-    decoder.Finish(out);
+    decoder.Finish(AppendTo(out));
     EXPECT_EQ(out, "abc\r\nd\r\n");
-    decoder.Finish(out);
+    decoder.Finish(AppendTo(out));
     EXPECT_EQ(out, "abc\r\nd\r\n");
     out.clear();
-    decoder.Feed("xyz", out);
-    decoder.Finish(out);
+    decoder.Feed("xyz", AppendTo(out));
+    decoder.Finish(AppendTo(out));
     EXPECT_EQ(out, "xyz\r\n");
+}
+
+// Entry bytes that differ from one position to the next, so that a slice copied from the wrong
+// place shows.
+std::string VariedText(std::size_t length, unsigned seed)
+{
+    std::string text(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = static_cast<char>('!' + (i * 7 + seed + i / 251) % 90);
+    return text;
+}
+
+TEST(StreamDecoder, HandsOverBoundedPiecesWhateverTheEntries)
+{
+    // A 64 KiB entry, one longer than a decoding step and a short one, in one chunk: the
+    // decoder hands the result over in bounded pieces rather than building it whole.
+    SubstitutionTable table = PlainTable();
+    table.setEntry('x', VariedText(64 * 1024, 1));
+    table.setEntry('y', VariedText(200 * 1024 + 3, 2));
+    table.setEntry('z', VariedText(300, 3));
+    std::string source;
+    for (int i = 0; i < 150; ++i)
+        source += i % 10 == 9 ? "y" : "xzab";
+    for (std::size_t width : {0u, 1u, 80u}) {
+        std::string out;
+        std::size_t pieces = 0;
+        StreamDecoder decoder(table, width);
+        const auto sink = [&](std::string_view bytes) {
+            ++pieces;
+            EXPECT_LE(bytes.size(), decoding::ChunkDecoder::MaxFlushBytes);
+            out += bytes;
+            return true;
+        };
+        ASSERT_TRUE(decoder.Feed(source, sink));
+        ASSERT_TRUE(decoder.Finish(sink));
+        ASSERT_TRUE(out == ReferenceDecodeAndWrap(source, table, width)) << "width " << width;
+        EXPECT_GT(pieces, out.size() / decoding::ChunkDecoder::MaxFlushBytes) << "width " << width;
+    }
+}
+
+TEST(StreamDecoder, ASinkThatFailsStopsTheDecoding)
+{
+    SubstitutionTable table = PlainTable();
+    table.setEntry('x', std::string(100 * 1024, 'y'));
+    StreamDecoder decoder(table, 0);
+    int calls = 0;
+    const auto failing = [&](std::string_view) {
+        ++calls;
+        return false;
+    };
+    EXPECT_FALSE(decoder.Feed(std::string(100, 'x'), failing));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(decoder.Feed("ab", failing));
+    EXPECT_EQ(calls, 2);
 }
 
 // ---- The fast paths, both kernel sets, against the reference ----
@@ -194,6 +260,7 @@ enum class Shape
     PermutationFewSpecial, // a permutation with a few empty and multi-byte entries
     ManyShortEntries,      // entries of 0-7 bytes everywhere
     LongEntries,           // some entries of 8-300 bytes
+    HugeEntries,           // a few entries of 257-5000 bytes, copied from the table in slices
     AllEmpty,
     Utf8,               // the UTF-8 form of the Plain preset: codes below 0x80 kept
     IdentityAndDoubles, // one-byte entries the code itself, a third of the codes two bytes
@@ -210,6 +277,7 @@ const Shape AllShapes[] = {Shape::OneByteIdentity,
                            Shape::PermutationFewSpecial,
                            Shape::ManyShortEntries,
                            Shape::LongEntries,
+                           Shape::HugeEntries,
                            Shape::AllEmpty,
                            Shape::Utf8,
                            Shape::IdentityAndDoubles,
@@ -248,6 +316,9 @@ SubstitutionTable MakeTable(Shape shape, std::mt19937& random)
             break;
         case Shape::LongEntries:
             table.setEntry(c, text(random() % 4 == 0 ? 8 + random() % 293 : random() % 3));
+            break;
+        case Shape::HugeEntries:
+            table.setEntry(c, text(random() % 64 == 0 ? 257 + random() % 4744 : random() % 4));
             break;
         case Shape::AllEmpty:
             table.setEntry(c, "");
@@ -408,7 +479,7 @@ TEST_P(FastPaths, LongTextsCrossingTheStreamSteps)
 {
     std::mt19937 random(1998);
     for (Shape shape : {Shape::PlainPreset, Shape::FullPermutation, Shape::PermutationFewSpecial,
-                        Shape::ManyShortEntries, Shape::LongEntries}) {
+                        Shape::ManyShortEntries, Shape::LongEntries, Shape::HugeEntries}) {
         const SubstitutionTable table = MakeTable(shape, random);
         const std::string source = MakeText(300'001, table, random);
         for (std::size_t width : {0u, 1u, 80u, 97u, 5000u}) {
@@ -476,9 +547,9 @@ TEST(Decoding, HugeWidthsLeaveOnePiece)
         EXPECT_EQ(DecodeAndWrap("a\r\nb", PlainTable(), width), "a\r\nb\r\n");
         StreamDecoder decoder(PlainTable(), width);
         std::string out;
-        decoder.Feed("ab", out);
-        decoder.Feed("c", out);
-        decoder.Finish(out);
+        decoder.Feed("ab", AppendTo(out));
+        decoder.Feed("c", AppendTo(out));
+        decoder.Finish(AppendTo(out));
         EXPECT_EQ(out, "abc\r\n");
     }
 }
