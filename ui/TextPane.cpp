@@ -153,13 +153,23 @@ void TextPane::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
+TextPane::TopLine TextPane::topLine() const
+{
+    if (m_pendingTop)
+        return *m_pendingTop; // not yet shown: the line still to show
+    const long top = firstVisibleLine();
+    const long textLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(top));
+    return {textLine,
+            top - SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(textLine))};
+}
+
 void TextPane::setUtf8Text(const std::string& utf8, bool keepTop)
 {
-    // The top is kept as a text line: the display lines of the new text are not known until
-    // the editor has wrapped it, which it does lazily, keeping the text line at the top.
-    const long topTextLine = keepTop ? SendScintilla(SCI_DOCLINEFROMVISIBLE,
-                                                     static_cast<unsigned long>(firstVisibleLine()))
-                                     : 0;
+    // The top is kept as a text line and a display line within it. Both are known without
+    // wrapping the lines above, which would take about 0.9 s per MiB at every refresh: the
+    // editor wraps lazily, and while it wraps the lines above in the background it keeps the
+    // top text line and the display line within it in place.
+    const TopLine top = keepTop ? topLine() : TopLine{};
     // Wrapping is switched off while the text goes in, so that the editor wraps it lazily
     // instead of laying out all of it at once (about 0.5 s per MiB). Change notices are off
     // too: they would hand the whole text to listeners as a QString, twice its size.
@@ -173,7 +183,36 @@ void TextPane::setUtf8Text(const std::string& utf8, bool keepTop)
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
     // Unwrapped, every text line is one display line.
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, topTextLine);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, top.textLine);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+    m_pendingTop.reset();
+    if (top.subLine > 0 && top.textLine == SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                                                         static_cast<unsigned long>(top.textLine)))
+        m_pendingTop = top;
+}
+
+void TextPane::paintEvent(QPaintEvent* event)
+{
+    QsciScintilla::paintEvent(event);
+    // The editor wraps the lines it shows as it paints them, the top text line among them;
+    // the display line within it is set right after, once the paint is done.
+    if (m_pendingTop)
+        QMetaObject::invokeMethod(this, &TextPane::showPendingTop, Qt::QueuedConnection);
+}
+
+void TextPane::showPendingTop()
+{
+    if (!m_pendingTop)
+        return;
+    const TopLine top = *m_pendingTop;
+    m_pendingTop.reset();
+    const auto firstOf = [this](long textLine) {
+        return SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(textLine));
+    };
+    if (firstVisibleLine() != firstOf(top.textLine))
+        return; // scrolled since, or the text is shorter: the top is where the editor put it
+    const long lines = SendScintilla(SCI_WRAPCOUNT, static_cast<unsigned long>(top.textLine));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE,
+                  firstOf(top.textLine) + std::min(top.subLine, lines - 1));
 }

@@ -18,8 +18,9 @@ public:
     explicit TextPane(QWidget* parent);
 
     const std::string& bytes() const;
-    // Sets the text. With `keepTop`, the text line that was at the top stays there (as far as
-    // the new text reaches); where no line wraps, that is the same display line. Otherwise the
+    // Sets the text. With `keepTop`, the display line that was at the top stays there: the same
+    // text line, and the same display line within it when the new text wraps it the same (else
+    // as far down it as the new one reaches), as far as the new text reaches. Otherwise the
     // pane shows the text's start.
     void setBytes(std::string cp1251, bool keepTop = false);
     // Sets the text unless the pane already holds exactly that text; returns whether it did.
@@ -44,10 +45,25 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // A display line given as its text line and the display line within that text line.
+    struct TopLine
+    {
+        long textLine = 0;
+        long subLine = 0;
+    };
+
     void setUtf8Text(const std::string& utf8, bool keepTop);
+    TopLine topLine() const;
+    void showPendingTop();
+
+    // The display line within the top text line that the pane is to show once it has wrapped
+    // that line, which it does when it first paints the new text; that paint shows the text
+    // line from its start, and the pane scrolls within it right after.
+    std::optional<TopLine> m_pendingTop;
 
     // The text as Windows-1251 bytes, kept from the last time it was set or read until the
     // next change, so that refreshing a big text does not convert it back every time.

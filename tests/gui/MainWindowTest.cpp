@@ -26,6 +26,8 @@ private slots:
     void refreshKeepsTheFirstVisibleLine();
     void refreshOfAShorterTextEndsAtTheBottom();
     void refreshKeepsTheTopTextLineOfWrappedLines();
+    void refreshKeepsTheDisplayLineInsideAWrappedLine_data();
+    void refreshKeepsTheDisplayLineInsideAWrappedLine();
     void paneKeepsEveryByteAndLineEnd_data();
     void paneKeepsEveryByteAndLineEnd();
     void enterTypesCrLf();
@@ -223,6 +225,59 @@ void MainWindowTest::refreshKeepsTheTopTextLineOfWrappedLines()
     // Once the editor has wrapped the new text, the same display line is at the top again.
     QTRY_COMPARE(f.output().firstVisibleLine(), line);
     QCOMPARE(topTextLine(), textLine);
+}
+
+void MainWindowTest::refreshKeepsTheDisplayLineInsideAWrappedLine_data()
+{
+    QTest::addColumn<int>("top");        // display line at the top before the refresh
+    QTest::addColumn<int>("sameLayout"); // 1: the new text wraps the same; 0: into fewer lines
+    QTest::newRow("second of three") << 121 << 1;
+    QTest::newRow("third of three") << 122 << 1;
+    QTest::newRow("first of three") << 120 << 1;
+    QTest::newRow("third of three, lines shortened to two") << 122 << 0;
+}
+
+void MainWindowTest::refreshKeepsTheDisplayLineInsideAWrappedLine()
+{
+    QFETCH(int, top);
+    QFETCH(int, sameLayout);
+    WindowFixture f;
+    const auto pieces = [](int count) {
+        std::string text;
+        for (int line = 0; line < 200; ++line) {
+            for (int piece = 0; piece < count; ++piece)
+                text += std::string(60, static_cast<char>('a' + piece)) + ' ';
+            text += "\r\n";
+        }
+        return text;
+    };
+    // Each text line of three 61-character words wraps into three display lines of the pane.
+    f.source().setBytes(pieces(3));
+    f.window->refreshOutput();
+    TextPane& out = f.output();
+    const auto visibleFromTextLine = [&out](long line) {
+        return out.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                 static_cast<unsigned long>(line));
+    };
+    QTRY_COMPARE(visibleFromTextLine(200), 600L); // wrapped to the end
+    out.scrollLines(top);
+    QCOMPARE(out.firstVisibleLine(), top);
+    const long textLine = top / 3;
+
+    if (sameLayout) {
+        f.window->table().setEntry('a', "A");
+    } else {
+        f.window->table().setEntry('c', "");
+        f.window->table().setEntry(' ', " ");
+    }
+    f.window->refreshOutput();
+    // The editor wraps the new text in the background, keeping the line at the top in place.
+    const int expected = sameLayout ? top : static_cast<int>(textLine) * 2 + std::min(top % 3, 1);
+    QTRY_COMPARE(visibleFromTextLine(200), sameLayout ? 600L : 400L);
+    QCOMPARE(out.firstVisibleLine(), expected);
+    QCOMPARE(out.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                               static_cast<unsigned long>(out.firstVisibleLine())),
+             textLine);
 }
 
 void MainWindowTest::paneKeepsEveryByteAndLineEnd_data()
