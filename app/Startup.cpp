@@ -2,7 +2,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/QtPrompts.h"
-#include "ui/SourceFileCommands.h"
+#include "ui/WindowStart.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -39,10 +39,8 @@ void RunQuillvane(QApplication& app)
     QtPrompts prompts;
     MainWindow window(prompts);
     prompts.setParent(&window);
-    window.show();
-    window.activateWindow();
     // Arguments come split and unquoted by the shell; Qt's own options are already taken out.
-    LoadStartupFiles(window.context(), QApplication::arguments().mid(1));
+    ShowWindowAndLoad(window, QApplication::arguments().mid(1));
 
     QApplication::exec();
 }

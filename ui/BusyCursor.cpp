@@ -1,24 +1,37 @@
 #include "ui/BusyCursor.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
-#include <QTimer>
 
 BusyCursor::BusyCursor(std::size_t textBytes) : m_shown(textBytes >= LongTextBytes)
 {
-    if (m_shown)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!m_shown)
+        return;
+    ShowWaitCursor();
+    PaintWaitingWindows();
 }
 
 BusyCursor::~BusyCursor()
 {
     if (m_shown)
-        QGuiApplication::restoreOverrideCursor();
+        EndWaitCursor();
 }
 
-void ShowBusyUntilRepainted()
+void ShowWaitCursor()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // A zero timer fires once the waiting events, the repaint among them, have been handled.
-    QTimer::singleShot(0, [] { QGuiApplication::restoreOverrideCursor(); });
+}
+
+void EndWaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void PaintWaitingWindows()
+{
+    // A window asks to be painted with a posted request; handling it paints the parts that
+    // changed and hands them to the screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }

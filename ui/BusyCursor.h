@@ -3,7 +3,9 @@
 #include <cstddef>
 
 // The wait cursor over the program's windows while the object lives, for work on a text long
-// enough to hold up the window for about half a second or more. Shorter work shows nothing: a
+// enough to hold up the window for about half a second or more. Before the work starts, the
+// window paints what waits to be painted (the character just typed, a window just shown), so
+// that it does not stand there unpainted while the work runs. Shorter work shows nothing: a
 // cursor that flickers at every keystroke in a cell would only distract.
 class BusyCursor
 {
@@ -21,9 +23,13 @@ private:
     bool m_shown;
 };
 
-// Shows the wait cursor until the window has handled the events waiting now, the repaint of a
-// changed text among them. The text panes lay a line out whole before they can show any of
-// it, at about 0.7 s per MiB of line, so a text with a line of this length or more holds up
-// the repaint that follows its setting.
+// Turns the wait cursor on, or off again; each call to show needs one to end it.
+void ShowWaitCursor();
+void EndWaitCursor();
+
+// Paints now what the program's windows have waiting to be painted, and puts it on the screen.
+void PaintWaitingWindows();
+
+// The text panes lay a line out whole before they can show any of it, at about 0.7 s per MiB
+// of line, so a text with a line of this length or more holds up the paint that shows it.
 inline constexpr std::size_t LongLineBytes = std::size_t{256} << 10;
-void ShowBusyUntilRepainted();

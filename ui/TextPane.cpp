@@ -8,6 +8,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -47,8 +49,13 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
 {
     m_bytes.reset(); // the old text's bytes go before the new text's UTF-8 is made
     setUtf8Text(ToUtf8(cp1251), keepTop);
-    if (HasLineOfAtLeast(cp1251, LongLineBytes))
-        ShowBusyUntilRepainted();
+    if (HasLineOfAtLeast(cp1251, LongLineBytes) && isVisible() && !m_layoutDeferred) {
+        // The paint that lays the line out waits until the rest of the window is painted, and
+        // the wait cursor stays on until that paint is done.
+        ShowWaitCursor();
+        m_layoutDeferred = true;
+        viewport()->update();
+    }
     m_bytes = std::move(cp1251);
     emit textReplaced();
 }
@@ -192,8 +199,26 @@ void TextPane::setUtf8Text(const std::string& utf8, bool keepTop)
         m_pendingTop = top;
 }
 
+TextPane::~TextPane()
+{
+    if (m_layoutDeferred)
+        EndWaitCursor();
+}
+
 void TextPane::paintEvent(QPaintEvent* event)
 {
+    if (m_layoutDeferred && !m_layingOut) {
+        // This pass paints the rest of the window and shows it; the pane stays blank in it.
+        QPainter(viewport()).fillRect(event->rect(), paper());
+        m_layingOut = true;
+        QTimer::singleShot(0, this, [this] {
+            viewport()->repaint();
+            m_layingOut = false;
+            m_layoutDeferred = false;
+            EndWaitCursor();
+        });
+        return;
+    }
     QsciScintilla::paintEvent(event);
     // The editor wraps the lines it shows as it paints them, the top text line among them;
     // the display line within it is set right after, once the paint is done.

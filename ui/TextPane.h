@@ -16,6 +16,7 @@ class TextPane final : public QsciScintilla
 
 public:
     explicit TextPane(QWidget* parent);
+    ~TextPane() override;
 
     const std::string& bytes() const;
     // Sets the text. With `keepTop`, the display line that was at the top stays there: the same
@@ -64,6 +65,10 @@ private:
     // that line, which it does when it first paints the new text; that paint shows the text
     // line from its start, and the pane scrolls within it right after.
     std::optional<TopLine> m_pendingTop;
+    // The text holds a line long enough to hold up the paint that lays it out: that paint
+    // comes after the rest of the window has been painted, under the wait cursor.
+    bool m_layoutDeferred = false;
+    bool m_layingOut = false;
 
     // The text as Windows-1251 bytes, kept from the last time it was set or read until the
     // next change, so that refreshing a big text does not convert it back every time.

@@ -2,10 +2,16 @@
 #include "WindowFixture.h"
 
 #include "ui/BusyCursor.h"
+#include "ui/CellGrid.h"
+#include "ui/MenuCommands.h"
 #include "ui/SourceFileCommands.h"
+#include "ui/WindowStart.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QLineEdit>
 #include <QSlider>
+#include <QTimer>
 
 namespace {
 
@@ -39,6 +45,8 @@ private slots:
     void longWorkShowsTheWaitCursor();
     void aLongLineShowsTheWaitCursorUntilRepainted_data();
     void aLongLineShowsTheWaitCursorUntilRepainted();
+    void aLongLineIsLaidOutAfterTheWindowIsPaintedUnderTheWaitCursor();
+    void theStartUpFileLoadsUnderThePaintedWindow();
 };
 
 void BusyCursorTest::longWorkShowsTheWaitCursor_data()
@@ -107,6 +115,101 @@ void BusyCursorTest::aLongLineShowsTheWaitCursorUntilRepainted()
     // Emptied before the repaint, so that the test does not wait for the long layout.
     f.source().setBytes("");
     QTRY_COMPARE(OverrideCursorShape(), -1);
+}
+
+// Tells which pass of the window's painting the first paint of a cell and the first paint
+// of a pane's text belong to, and the cursor the pane's paint saw. A pass paints all that
+// waits and puts it on the screen; what comes after a pass has been seen.
+class PaintLog final : public QObject
+{
+public:
+    PaintLog(QWidget& window, QWidget& cell, TextPane& pane) : m_window(window), m_cell(cell)
+    {
+        window.installEventFilter(this);
+        cell.installEventFilter(this);
+        // The editor's own notice of a paint of its text.
+        connect(&pane, &QsciScintillaBase::SCN_PAINTED, this, [this] {
+            if (panePass != NotYet)
+                return;
+            panePass = m_current;
+            paneCursor = OverrideCursorShape();
+        });
+    }
+
+    static constexpr int NotYet = -2;
+    static constexpr int OutsideAPass = -1;
+    int cellPass = NotYet;
+    int panePass = NotYet;
+    int paneCursor = NotYet;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::UpdateRequest) {
+            m_current = ++m_passes;
+            QTimer::singleShot(0, this, [this] { m_current = OutsideAPass; }); // after the pass
+        } else if (watched == &m_cell && event->type() == QEvent::Paint && cellPass == NotYet) {
+            cellPass = m_current;
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QWidget& m_cell;
+    int m_passes = 0;
+    int m_current = OutsideAPass;
+};
+
+void BusyCursorTest::aLongLineIsLaidOutAfterTheWindowIsPaintedUnderTheWaitCursor()
+{
+    WindowFixture f;
+    // A 1000-letter source, and cell 97 given 300 letters: one output line of 300,000.
+    f.source().setBytes(std::string(1000, 'a'));
+    f.context().refreshOutput();
+    QLineEdit* cell = f.window->cells().cell('a');
+    cell->setFocus();
+    cell->selectAll();
+    QTest::qWait(20); // everything painted
+    PaintLog log(*f.window, *cell, f.output());
+    QGuiApplication::clipboard()->setText(QString(300, u'x'));
+    RunMenuCommand(f.context(), MenuItem::Paste);
+    QCOMPARE(f.output().bytes().size(), std::size_t{300000});
+    QCOMPARE(OverrideCursorShape(), int(Qt::WaitCursor));
+
+    QTRY_VERIFY(log.panePass != PaintLog::NotYet);
+    QVERIFY(log.cellPass > 0);
+    QCOMPARE(log.paneCursor, int(Qt::WaitCursor));
+    // The paint that lays the line out comes after the pass that showed the typed cell.
+    QVERIFY(log.panePass != log.cellPass);
+    QTRY_COMPARE(OverrideCursorShape(), -1);
+}
+
+void BusyCursorTest::theStartUpFileLoadsUnderThePaintedWindow()
+{
+    CurrentTemporaryFolder folder;
+    const std::string text = Lines(100000);
+    QVERIFY(WriteFileBytes(folder.path("text.txt"), QByteArray::fromStdString(text)));
+    ScriptedPrompts prompts;
+    MainWindow window(prompts);
+    struct Seen
+    {
+        bool painted = false;
+        int cursor = -1;
+    };
+    Seen atTheLoad;
+    PaintLog log(window, *window.cells().cell(0), *window.outputPane());
+    connect(window.sourcePane(), &TextPane::textReplaced, this, [&] {
+        atTheLoad = {log.cellPass > 0, OverrideCursorShape()};
+    });
+    ShowWindowAndLoad(window, {folder.path("text.txt")});
+    QVERIFY(window.sourcePane()->bytes().empty()); // not before the window is on the screen
+
+    QTRY_COMPARE(window.sourcePane()->bytes().size(), text.size());
+    QVERIFY(atTheLoad.painted);
+    QCOMPARE(atTheLoad.cursor, int(Qt::WaitCursor));
+    QCOMPARE(OverrideCursorShape(), -1);
+    QVERIFY(prompts.messages().isEmpty());
 }
 
 QTEST_MAIN(BusyCursorTest)

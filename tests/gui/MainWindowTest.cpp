@@ -253,7 +253,7 @@ void MainWindowTest::refreshKeepsTheDisplayLineInsideAWrappedLine()
     };
     // Each text line of three 61-character words wraps into three display lines of the pane.
     f.source().setBytes(pieces(3));
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     TextPane& out = f.output();
     const auto visibleFromTextLine = [&out](long line) {
         return out.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
@@ -270,7 +270,7 @@ void MainWindowTest::refreshKeepsTheDisplayLineInsideAWrappedLine()
         f.window->table().setEntry('c', "");
         f.window->table().setEntry(' ', " ");
     }
-    f.window->refreshOutput();
+    f.context().refreshOutput();
     // The editor wraps the new text in the background, keeping the line at the top in place.
     const int expected = sameLayout ? top : static_cast<int>(textLine) * 2 + std::min(top % 3, 1);
     QTRY_COMPARE(visibleFromTextLine(200), sameLayout ? 600L : 400L);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+class MainWindow;
+
+// Shows the window with the wait cursor and, once the window is on the screen and painted,
+// loads the start-up files from the event loop (LoadStartupFiles), so that a long load runs
+// under a painted window. The wait cursor ends when the load has ended.
+void ShowWindowAndLoad(MainWindow& window, const QStringList& arguments);
