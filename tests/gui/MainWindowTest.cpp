@@ -274,7 +274,7 @@ void MainWindowTest::refreshKeepsTheDisplayLineInsideAWrappedLine()
     // The editor wraps the new text in the background, keeping the line at the top in place.
     const int expected = sameLayout ? top : static_cast<int>(textLine) * 2 + std::min(top % 3, 1);
     QTRY_COMPARE(visibleFromTextLine(200), sameLayout ? 600L : 400L);
-    QCOMPARE(out.firstVisibleLine(), expected);
+    QTRY_COMPARE(out.firstVisibleLine(), expected);
     QCOMPARE(out.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                                static_cast<unsigned long>(out.firstVisibleLine())),
              textLine);
