@@ -40,7 +40,7 @@ void RunQuillvane(QApplication& app)
     MainWindow window(prompts);
     prompts.setParent(&window);
     // Arguments come split and unquoted by the shell; Qt's own options are already taken out.
-    ShowWindowAndLoad(window, QApplication::arguments().mid(1));
+    ShowWindowAndLoad(window, window.context(), QApplication::arguments().mid(1));
 
     QApplication::exec();
 }

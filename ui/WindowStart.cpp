@@ -1,11 +1,12 @@
 #include "ui/WindowStart.h"
 
 #include "ui/BusyCursor.h"
-#include "ui/MainWindow.h"
+#include "ui/CommandContext.h"
 #include "ui/SourceFileCommands.h"
 
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 namespace {
@@ -15,8 +16,8 @@ namespace {
 class LoadWhenExposed final : public QObject
 {
 public:
-    LoadWhenExposed(MainWindow& window, QStringList arguments)
-        : QObject(&window), m_window(window), m_arguments(std::move(arguments))
+    LoadWhenExposed(QWidget& window, const CommandContext& context, QStringList arguments)
+        : QObject(&window), m_context(context), m_arguments(std::move(arguments))
     {
         if (window.windowHandle()->isExposed())
             queueLoad();
@@ -38,22 +39,22 @@ private:
     void queueLoad()
     {
         QTimer::singleShot(0, this, [this] {
-            LoadStartupFiles(m_window.context(), m_arguments);
+            LoadStartupFiles(m_context, m_arguments);
             EndWaitCursor();
             deleteLater();
         });
     }
 
-    MainWindow& m_window;
+    const CommandContext& m_context;
     QStringList m_arguments;
 };
 
 } // namespace
 
-void ShowWindowAndLoad(MainWindow& window, const QStringList& arguments)
+void ShowWindowAndLoad(QWidget& window, const CommandContext& context, const QStringList& arguments)
 {
     ShowWaitCursor();
     window.show();
     window.activateWindow();
-    new LoadWhenExposed(window, arguments);
+    new LoadWhenExposed(window, context, arguments);
 }

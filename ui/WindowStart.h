@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
-class MainWindow;
+class QWidget;
+struct CommandContext;
 
 // Shows the window with the wait cursor and, once the window is on the screen and painted,
 // loads the start-up files from the event loop (LoadStartupFiles), so that a long load runs
 // under a painted window. The wait cursor ends when the load has ended.
-void ShowWindowAndLoad(MainWindow& window, const QStringList& arguments);
+void ShowWindowAndLoad(QWidget& window, const CommandContext& context,
+                       const QStringList& arguments);

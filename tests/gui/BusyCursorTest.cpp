@@ -202,7 +202,7 @@ void BusyCursorTest::theStartUpFileLoadsUnderThePaintedWindow()
     connect(window.sourcePane(), &TextPane::textReplaced, this, [&] {
         atTheLoad = {log.cellPass > 0, OverrideCursorShape()};
     });
-    ShowWindowAndLoad(window, {folder.path("text.txt")});
+    ShowWindowAndLoad(window, window.context(), {folder.path("text.txt")});
     QVERIFY(window.sourcePane()->bytes().empty()); // not before the window is on the screen
 
     QTRY_COMPARE(window.sourcePane()->bytes().size(), text.size());
