@@ -33,6 +33,16 @@ TEST(CharsetWriting, EmptyEntryIsIndexAndSeparatorAlone)
     EXPECT_EQ(LineOf(WriteCharset(table), 7), "007=");
 }
 
+TEST(CharsetWriting, AnEntryOfOneLineEndIsEscapedUnderEveryIndex)
+{
+    SubstitutionTable table = PlainTable();
+    table.setEntry(5, "\n");
+    table.setEntry(200, "\r");
+    const std::string file = WriteCharset(table);
+    EXPECT_EQ(LineOf(file, 5), "005=[10]");
+    EXPECT_EQ(LineOf(file, 200), "200=[13]");
+}
+
 TEST(CharsetReading, WorkedExampleRestoresThreeEntriesAndNothingElse)
 {
     SubstitutionTable table;
