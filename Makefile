@@ -78,18 +78,18 @@ fuzz-ci: fuzz-build
 
 # Installing like any desktop program: `make install PREFIX=$HOME/.local` (or, as root, into
 # /usr/local), or `make package` for a Debian package in $(BUILD_DIR), installed into /usr.
+# `make uninstall` (the same PREFIX) takes out what the install put in, the folders it created
+# and its entries in the desktop's file-type and menu caches, which the install rebuilds; a
+# staged install (DESTDIR) leaves those caches to the package manager.
 PREFIX ?= /usr/local
 
-.PHONY: install package
+.PHONY: install uninstall package
 
-# Desktops find the new file type, and the program that opens it, through the caches rebuilt
-# here; a staged install (DESTDIR) leaves them to the package manager.
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
-	@if [ -z "$(DESTDIR)" ]; then \
-		update-mime-database "$(PREFIX)/share/mime" 2>/dev/null || true; \
-		update-desktop-database -q "$(PREFIX)/share/applications" 2>/dev/null || true; \
-	fi
+	@bash scripts/install-tree install $(BUILD_DIR) $(PREFIX)
+
+uninstall:
+	@bash scripts/install-tree uninstall $(BUILD_DIR) $(PREFIX)
 
 package: build
 	@cmake --build $(BUILD_DIR) --target package
