@@ -21,6 +21,10 @@ std::optional<std::size_t> ReadCount(std::string_view text, std::size_t low, std
 enum class Option
 {
     Charset,
+    Table,
+    ListTables,
+    WriteTable,
+    Encode,
     Width,
     Output,
     BufferSize,
@@ -41,6 +45,10 @@ struct OptionName
 // clang-format off
 constexpr OptionName OptionNames[] = {
     {"-c", "--charset", Option::Charset, true},
+    {"", "--table", Option::Table, true},
+    {"", "--list-tables", Option::ListTables, false},
+    {"", "--write-table", Option::WriteTable, true},
+    {"", "--encode", Option::Encode, false},
     {"-w", "--width", Option::Width, true},
     {"-o", "--output", Option::Output, true},
     {"", "--buffer-size", Option::BufferSize, true},
@@ -92,6 +100,21 @@ Result<void> ApplyOption(Option option, std::string_view value, CommandLine& lin
         break;
     case Option::Output:
         line.outputPath = std::string(value);
+        break;
+    case Option::Table:
+        line.codePage = FindCodePage(value);
+        if (!line.codePage)
+            return UsageError("unknown table " + Quoted(value) + "; --list-tables lists them");
+        break;
+    case Option::ListTables:
+        line.action = Action::ListTables;
+        break;
+    case Option::WriteTable:
+        line.writeTablePath = std::string(value);
+        line.action = Action::WriteTable;
+        break;
+    case Option::Encode:
+        line.action = Action::Encode;
         break;
     case Option::Width:
         if (const auto width = ReadCount(value, 0, CommandLine::MaxWidth))
@@ -157,6 +180,8 @@ Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
         if (line.action == Action::Help || line.action == Action::Version)
             return line;
     }
+    if (line.action == Action::Encode && line.width != 0)
+        return UsageError("--width does not go with --encode: the text is not cut");
     if (line.inputs.empty())
         line.inputs.emplace_back(std::nullopt);
     return line;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "source/Result.h"
+#include "table/CodePages.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,6 +15,9 @@ struct CommandLine
     {
         Decode,
         Stats,
+        Encode,     // text back into bytes through the table
+        WriteTable, // the table in force into writeTablePath
+        ListTables, // the names --table takes
         Help,
         Version,
     };
@@ -22,7 +26,9 @@ struct CommandLine
     static constexpr std::size_t MaxBufferSize = 64 * 1024 * 1024;
 
     Action action = Action::Decode;
+    std::optional<CodePage> codePage; // the starting table; none: the plain one
     std::optional<std::string> charsetPath;
+    std::optional<std::string> writeTablePath;
     std::size_t width = 0;
     bool utf8 = false;
     std::optional<std::string> outputPath; // none: standard output

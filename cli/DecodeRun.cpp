@@ -7,7 +7,6 @@
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
-#include "cli/Warning.h"
 #include "table/Utf8Table.h"
 
 namespace {
@@ -56,19 +55,16 @@ Result<void> WriteStats(const CommandLine& line, const SubstitutionTable& table,
 
 Result<void> RunDecoder(const CommandLine& line)
 {
-    const Result<LoadedTable> loaded = LoadTable(line.charsetPath);
-    if (!loaded.ok())
-        return loaded.error();
-    for (const std::string& warning : loaded.value().warnings)
-        PrintWarning(warning);
-    const SubstitutionTable& table = loaded.value().table;
+    const Result<SubstitutionTable> table = LoadTable(line.codePage, line.charsetPath);
+    if (!table.ok())
+        return table.error();
     Output output;
     if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
         return opened;
 
     const PageBuffer buffer(line.bufferSize);
     const Result<void> result = line.action == CommandLine::Action::Stats
-                                    ? WriteStats(line, table, buffer.span(), output)
-                                    : WriteDecoded(line, table, buffer.span(), output);
+                                    ? WriteStats(line, table.value(), buffer.span(), output)
+                                    : WriteDecoded(line, table.value(), buffer.span(), output);
     return result.ok() ? output.Commit() : result;
 }

@@ -7,8 +7,18 @@ Decode each FILE through a 256-entry substitution table and write the
 concatenated results to standard output. With no FILE, or where FILE is -,
 read standard input.
 
-  -c, --charset=TABLE    start from the plain table and apply the lines of the
-                         charset file TABLE over it
+  -c, --charset=TABLE    apply the lines of the table file TABLE over the
+                         starting table: a .tbl file when the name ends in
+                         .tbl, a charset file otherwise
+      --table=NAME       start from the code page NAME instead of the plain
+                         table (names as iconv spells them, in any case)
+      --list-tables      list the names --table takes and exit
+      --write-table=OUT  write the table in force to OUT, as a .tbl file when
+                         the name ends in .tbl and a charset file otherwise,
+                         and exit
+      --encode           the way back: turn each FILE's text into the bytes
+                         whose entries give it, the longest entry first (with
+                         --utf8 the text is UTF-8)
   -w, --width=WIDTH      cut the decoded text into pieces of WIDTH characters
                          (0 to 80), each followed by CR LF; 0, the default,
                          leaves the text uncut
@@ -23,10 +33,12 @@ read standard input.
 
 The plain table turns every byte into itself, except byte 0, which becomes
 "{0}". The width counts Windows-1251 characters after substitution, also with
---utf8, and starts afresh with each FILE.
+--utf8, and starts afresh with each FILE. Lines of a .tbl file that are not
+understood, and other warnings, go to standard error; the run goes on.
 
-Exit status: 0 on success, 1 when a file cannot be read or written,
-2 for a usage error.
+Exit status: 0 on success, 1 when a file cannot be read or written, a table
+cannot be written as asked, or text has no entry to encode it (nothing is
+written then), 2 for a usage error.
 )";
 }
 

@@ -1,16 +1,48 @@
 #include "cli/CommandLine.h"
 #include "cli/DecodeRun.h"
+#include "cli/EncodeRun.h"
 #include "cli/ErrorMessage.h"
 #include "cli/HelpText.h"
+#include "cli/TableWriting.h"
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 void ReportError(const std::string& message)
 {
     std::fprintf(stderr, "quillvane-decode: %s\n", message.c_str());
+}
+
+using Action = CommandLine::Action;
+
+// What the actions that only tell something print; nothing for the others.
+std::optional<std::string> InformationText(Action action)
+{
+    switch (action) {
+    case Action::Help:
+        return HelpText();
+    case Action::Version:
+        return VersionText();
+    case Action::ListTables:
+        return TableListText();
+    default:
+        return std::nullopt;
+    }
+}
+
+Result<void> Run(const CommandLine& line)
+{
+    switch (line.action) {
+    case Action::Encode:
+        return RunEncoder(line);
+    case Action::WriteTable:
+        return RunTableWriter(line);
+    default:
+        return RunDecoder(line);
+    }
 }
 
 } // namespace
@@ -26,13 +58,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const CommandLine& line = parsed.value();
-    if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version) {
-        const std::string text =
-            line.action == CommandLine::Action::Help ? HelpText() : VersionText();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+    if (const std::optional<std::string> text = InformationText(line.action)) {
+        std::fwrite(text->data(), 1, text->size(), stdout);
         return 0;
     }
-    if (const Result<void> run = RunDecoder(line); !run.ok()) {
+    const Result<void> run = Run(line);
+    if (!run.ok()) {
         ReportError(ErrorMessage(run.error()));
         return 1;
     }

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "source/Result.h"
+#include "table/CodePages.h"
 #include "table/SubstitutionTable.h"
 
 #include <optional>
 #include <string>
-#include <vector>
 
-struct LoadedTable
-{
-    SubstitutionTable table;
-    std::vector<std::string> warnings; // about the table file; the run goes on
-};
-
-// The plain preset, with the lines of the charset file applied over it when there is one, as
-// the program's "open table" command applies them. The file may be a pipe.
-Result<LoadedTable> LoadTable(const std::optional<std::string>& charsetPath);
+// The starting table (the code page, or the plain preset when there is none), with the lines
+// of the table file applied over it when there is one, as the program's "open table" command
+// applies them: a name ending in .tbl is read as a .tbl, any other as a charset file. The file
+// may be a pipe. What is amiss in the file goes to standard error as warnings.
+Result<SubstitutionTable> LoadTable(std::optional<CodePage> start,
+                                    const std::optional<std::string>& tablePath);

@@ -4,6 +4,7 @@
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <variant>
@@ -206,6 +207,17 @@ TblReading ReadTbl(std::string_view bytes, SubstitutionTable& table)
         reading.written.set(*effect.code);
     }
     return reading;
+}
+
+bool IsTblPath(std::string_view path)
+{
+    constexpr std::string_view Extension = ".tbl";
+    if (path.size() < Extension.size())
+        return false;
+    const std::string_view end = path.substr(path.size() - Extension.size());
+    return std::ranges::equal(end, Extension, [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+    });
 }
 
 std::string DescribeTblProblem(const TblProblem& problem)

@@ -51,5 +51,8 @@ struct TblReading
 // fault other than MissingCharacter changes nothing.
 TblReading ReadTbl(std::string_view bytes, SubstitutionTable& table);
 
+// Whether the path names a .tbl file: it ends in ".tbl", in any mix of cases.
+bool IsTblPath(std::string_view path);
+
 // "line 7: \x not followed by two hex digits", in English, for the command line.
 std::string DescribeTblProblem(const TblProblem& problem);

@@ -39,6 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "WidthAbove80", {"-w", "81"}, "width must be a whole number from 0 to 80, not '81'"},
         UsageCase{
+            "UnknownTable", {"--table", "koi8"}, "unknown table 'koi8'; --list-tables lists them"},
+        UsageCase{"WidthWithEncode",
+                  {"--encode", "-w", "8"},
+                  "--width does not go with --encode: the text is not cut"},
+        UsageCase{
             "NegativeWidth", {"-w", "-1"}, "width must be a whole number from 0 to 80, not '-1'"},
         UsageCase{"WidthWithTrailingLetters",
                   {"--width=8x"},

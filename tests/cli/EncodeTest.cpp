@@ -1,0 +1,161 @@
+#include "DecoderProcess.h"
+
+#include "table/TblFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace {
+
+const std::string Program = "quillvane-decode: ";
+
+// Bytes 1-255 as one-character entries of codes 1-255, in a shuffled order, and entry 0 empty:
+// a table that decodes every text to a different one. (Entry 0 cannot be the one byte left,
+// code 0, which no text holds.)
+SubstitutionTable Permutation()
+{
+    std::array<int, 255> bytes;
+    std::iota(bytes.begin(), bytes.end(), 1);
+    std::ranges::shuffle(bytes, std::mt19937(3));
+    SubstitutionTable table;
+    for (int c = 1; c < SubstitutionTable::Size; ++c)
+        table.setEntry(c, std::string(1, static_cast<char>(bytes[c - 1])));
+    return table;
+}
+
+TEST(Encode, GivesBackTheBytesADifferentCharacterPerEntryDecodedTo)
+{
+    const TempFolder folder;
+    const std::string tbl = folder.write("p.tbl", WriteTbl(Permutation()));
+    std::string original;
+    for (int round = 0; round < 4; ++round) {
+        for (int b = 1; b < 256; ++b)
+            original += static_cast<char>(b);
+    }
+    const DecoderRun decoded = RunDecoder({{"-c", tbl, folder.write("original", original)}});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    ASSERT_NE(decoded.out, original);
+    const DecoderRun encoded =
+        RunDecoder({{"--encode", "-c", tbl, folder.write("decoded", decoded.out)}});
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    EXPECT_EQ(encoded.out, original);
+}
+
+struct EncodeCase
+{
+    const char* name;
+    std::string tbl; // over the plain table
+    std::vector<std::string> options;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const EncodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EncodeCases : public testing::TestWithParam<EncodeCase>
+{
+};
+
+TEST_P(EncodeCases, WritesTheBytes)
+{
+    const EncodeCase& c = GetParam();
+    const TempFolder folder;
+    std::vector<std::string> arguments = {"--encode", "-c", folder.write("t.tbl", c.tbl)};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const DecoderRun run = RunDecoder({arguments, c.text});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodeCases,
+    testing::Values(
+        EncodeCase{"PlainTable", "", {}, "Text\r\n\xC0\xFF", "Text\r\n\xC0\xFF"},
+        EncodeCase{"LongestEntryWins", "", {}, "a{0}b", std::string("a\0b", 3)},
+        EncodeCase{"MultiCharacterEntries", "C0=sh\r\nC1=s\r\n73=\r\n", {}, "shs", "\xC0\xC1"},
+        EncodeCase{"LowestByteOfEqualEntries", "C1=s\r\n", {}, "s", "s"},
+        EncodeCase{"CrLfEntry", "0A=\\n\r\n", {}, "a\r\nb\r", "a\nb\r"},
+        EncodeCase{"Utf8Text", "41=\xD0\x91\r\n", {"--utf8"}, "\xD0\x91\xD0\x91x", "AAx"},
+        EncodeCase{"EmptyText", "", {}, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Encode, ConcatenatesItsInputs)
+{
+    const TempFolder folder;
+    const DecoderRun run = RunDecoder({{"--encode", "-c", folder.write("t.tbl", "C0=sh"),
+                                        folder.write("a", "s"), folder.write("b", "h"), "-"},
+                                       "sh"});
+    // An entry does not run from one input into the next.
+    EXPECT_EQ(run.out, "sh\xC0");
+}
+
+struct StopCase
+{
+    const char* name;
+    std::vector<std::string> options;
+    std::string text;
+    std::string message; // after "cannot encode 'in': "
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EncodeStops : public testing::TestWithParam<StopCase>
+{
+};
+
+TEST_P(EncodeStops, OneLineNamingThePositionAndNothingWritten)
+{
+    const StopCase& c = GetParam();
+    const TempFolder folder;
+    // No entry gives "Ж" (0xC6), "q" or 0x98; "h" comes only after "s".
+    const std::string tbl = folder.write("t.tbl", "C6=sh\r\n71=\r\n68=\r\n98=\r\n");
+    const std::string out = folder.write("out", "old");
+    std::vector<std::string> arguments = {"--encode", "-c", tbl, "-o", out};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(folder.write("fine", "abc"));
+    arguments.push_back(folder.write("in", c.text));
+    const DecoderRun run = RunDecoder({arguments});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot encode '" + folder.path("in") + "': " + c.message + "\n");
+    EXPECT_EQ(ReadFile(out), "old");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"fine", "in", "out", "t.tbl"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodeStops,
+    testing::Values(
+        StopCase{
+            "CyrillicLetter", {}, "ab\r\ncd\xC6", "line 2, column 3: no entry gives 'Ж' (0xC6)"},
+        StopCase{"FirstCharacter", {}, "q", "line 1, column 1: no entry gives 'q' (0x71)"},
+        StopCase{
+            "ControlCharacterAsItsCode", {}, "a\n\n\x98", "line 3, column 1: no entry gives 0x98"},
+        StopCase{"PartOfAnEntryAlone", {}, "shh", "line 1, column 3: no entry gives 'h' (0x68)"},
+        StopCase{"Utf8CharacterNotInWindows1251",
+                 {"--utf8"},
+                 "\xD0\x96\n\xD0\x96\xC3\xA9",
+                 "line 2, column 2: U+00E9 is not in Windows-1251"},
+        StopCase{"NotUtf8", {"--utf8"}, "ab\xC6", "line 1, column 3: not UTF-8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Encode, StandardOutputGetsNothingWhenARunStops)
+{
+    const TempFolder folder;
+    const DecoderRun run = RunDecoder(
+        {{"--encode", "-c", folder.write("t.tbl", "71="), folder.write("a", "abc"), "-"}, "q"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Program + "cannot encode standard input: line 1, column 1: no entry gives "
+                                 "'q' (0x71)\n");
+}
+
+} // namespace
