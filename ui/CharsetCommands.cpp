@@ -3,8 +3,8 @@
 #include "source/FileBytes.h"
 #include "table/CharsetFile.h"
 #include "table/Utf8Reading.h"
-#include "ui/CellGrid.h"
 #include "ui/Prompts.h"
+#include "ui/TableChanges.h"
 #include "ui/WidgetText.h"
 
 #include <QFile>
@@ -62,19 +62,24 @@ QString UnstorableMessage(const SubstitutionTable& table,
 
 } // namespace
 
-void SaveCharsetFile(const SubstitutionTable& table, Prompts& prompts)
+bool SaveCharsetFile(TableChanges& changes, Prompts& prompts)
 {
     const QString chosen = prompts.askSaveCharsetPath();
     if (chosen.isEmpty())
-        return;
+        return false;
     const QString path = WithCharsetExtension(chosen);
+    const SubstitutionTable& table = changes.table();
     const std::vector<UnstorableEntry> unstorable = FindUnstorableEntries(table);
     if (!unstorable.empty()) {
         prompts.showMessage(ErrorTitle, UnstorableMessage(table, unstorable));
-        return;
+        return false;
     }
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(table)).ok())
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(table)).ok()) {
         prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
+        return false;
+    }
+    changes.markSaved();
+    return true;
 }
 
 bool IsCharsetPath(const QString& path)
@@ -82,15 +87,14 @@ bool IsCharsetPath(const QString& path)
     return path.right(CharsetExtension.size()).toLower() == CharsetExtension;
 }
 
-void OpenCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts)
+void OpenCharsetFile(TableChanges& changes, Prompts& prompts)
 {
     const QString path = prompts.askOpenCharsetPath();
     if (!path.isEmpty())
-        LoadCharsetFile(table, cells, prompts, path);
+        LoadCharsetFile(changes, prompts, path);
 }
 
-bool LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts,
-                     const QString& path)
+bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const QString& path)
 {
     const Result<std::string> file =
         ReadWholeFile(QFile::encodeName(path).toStdString(), MaxCharsetFileBytes);
@@ -98,7 +102,9 @@ bool LoadCharsetFile(SubstitutionTable& table, CellGrid& cells, Prompts& prompts
         prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
         return false;
     }
-    cells.showEntries(table, ReadCharset(file.value(), table));
+    changes.apply([&file](SubstitutionTable& table) { return ReadCharset(file.value(), table); },
+                  TableChanges::Output::Keep);
+    changes.markSaved();
     // Read as Windows-1251 all the same: the file format says so, and a guess could be wrong.
     if (LooksLikeUtf8(file.value()))
         prompts.showMessage(

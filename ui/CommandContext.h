@@ -11,16 +11,18 @@ class QPushButton;
 class QSlider;
 class QWidget;
 class SubstitutionTable;
+class TableChanges;
 class TextPane;
 
 // What the window's commands work on: the table, the controls, the prompts, the refresh of
 // the output and the end of the program. The window owns all of it and hands it to the menu
 // and to its own handlers; each command takes only the parts it touches, and none of them
-// sees the window. State that later commands share (a history of table changes, a tool
-// window) is one more member here.
+// sees the window. State that later commands share (a tool window) is one more member here.
 struct CommandContext
 {
-    SubstitutionTable& table; // cells 1-255 show its entries
+    const SubstitutionTable& table; // cells 1-255 show its entries
+    // Every change of the table goes through here, for undo and the question before quitting.
+    TableChanges& tableChanges;
     CellGrid& cells;
     TextPane& source;
     TextPane& output;

@@ -1,7 +1,27 @@
 #include "ui/KeyboardCommands.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
+
+#include <Qsci/qsciscintillabase.h>
+
+namespace {
+
+bool IsTextField(const QObject* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QsciScintillaBase*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+}
+
+} // namespace
 
 KeyboardCommands::KeyboardCommands(QWidget* window) : QObject(window), m_window(window) {}
 
@@ -19,6 +39,23 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
     }
     if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
         emit selectAllPressed();
+        return true;
+    }
+
+    // A key a widget leaves unhandled goes on to its parents; it counts once, for the widget
+    // that has the focus (the window itself when none has).
+    const QWidget* focused = QApplication::focusWidget();
+    if (watched != (focused != nullptr ? focused : m_window) || IsTextField(focused))
+        return false;
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const bool control = modifiers == Qt::ControlModifier;
+    const bool controlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (key->key() == Qt::Key_Z && control) {
+        emit undoPressed();
+        return true;
+    }
+    if ((key->key() == Qt::Key_Y && control) || (key->key() == Qt::Key_Z && controlShift)) {
+        emit redoPressed();
         return true;
     }
     return false;

@@ -4,9 +4,11 @@
 
 class QWidget;
 
-// The two keys the program handles for the whole window: Escape ends the program, and Ctrl+A
-// is the one registered shortcut, which wins over the fields' own select-all key. Only keys
-// pressed in `window` count, so an Escape that closes a dialog or a menu closes just that.
+// The keys the program handles for the whole window: Escape ends the program, Ctrl+A is the
+// one registered shortcut, which wins over the fields' own select-all key, and Ctrl+Z, Ctrl+Y
+// and Ctrl+Shift+Z undo and redo changes of the table unless a text field has the focus, whose
+// own keys they stay. Only keys pressed in `window` count, so an Escape that closes a dialog or
+// a menu closes just that.
 class KeyboardCommands final : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
 signals:
     void escapePressed();
     void selectAllPressed();
+    void undoPressed();
+    void redoPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,8 +13,8 @@
 #include "ui/SliderNotices.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/StoredTextValidator.h"
+#include "ui/TableChanges.h"
 #include "ui/TextPane.h"
-#include "ui/WidgetText.h"
 
 #include <QApplication>
 #include <QFont>
@@ -102,13 +102,26 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     connect(keys, &KeyboardCommands::escapePressed, this, &MainWindow::close);
     connect(keys, &KeyboardCommands::selectAllPressed, this,
             [this] { RunMenuCommand(*m_context, MenuItem::SelectAll); });
+    connect(keys, &KeyboardCommands::undoPressed, this,
+            [this] { RunMenuCommand(*m_context, MenuItem::Undo); });
+    connect(keys, &KeyboardCommands::redoPressed, this,
+            [this] { RunMenuCommand(*m_context, MenuItem::Redo); });
 
     m_cells = new CellGrid(area);
-    connect(m_cells, &CellGrid::cellEdited, this, &MainWindow::onCellEdited);
-    connect(m_cells, &CellGrid::cellFocusChanged, this, [this] { m_context->refreshOutput(); });
+    ApplyPreset(m_table, PresetType::Plain);
+    m_cells->showEntries(m_table);
+
+    const OutputRefresh refreshOutput(m_table, *m_sourcePane, *m_outputPane, *m_widthSlider);
+    m_tableChanges = new TableChanges(m_table, *m_cells, refreshOutput, this);
+    connect(m_cells, &CellGrid::cellEdited, m_tableChanges, &TableChanges::takeCellEdit);
+    connect(m_cells, &CellGrid::cellFocusChanged, this, [this] {
+        m_tableChanges->endCellEdits();
+        m_context->refreshOutput();
+    });
 
     m_context = std::make_unique<CommandContext>(CommandContext{
         .table = m_table,
+        .tableChanges = *m_tableChanges,
         .cells = *m_cells,
         .source = *m_sourcePane,
         .output = *m_outputPane,
@@ -116,12 +129,9 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
         .widthSlider = *m_widthSlider,
         .scrollyButton = *m_scrollyButton,
         .prompts = m_prompts,
-        .refreshOutput = OutputRefresh(m_table, *m_sourcePane, *m_outputPane, *m_widthSlider),
+        .refreshOutput = refreshOutput,
         .quit = [this] { close(); },
     });
-
-    ApplyPreset(m_table, PresetType::Plain);
-    m_cells->showEntries(m_table);
 
     // Created once every control exists, so that it watches all of them. The file is loaded
     // after the drop has ended: a message about it must not hold up the program it came from.
@@ -144,7 +154,7 @@ MainWindow::~MainWindow()
     m_caretTimer->stop();
     // Closing the widgets below moves the focus out of a cell, which must not refresh a window
     // that is half destroyed.
-    disconnect(m_cells, nullptr, this, nullptr);
+    disconnect(m_cells, nullptr, nullptr, nullptr);
 }
 
 void MainWindow::onWidthChanged()
@@ -152,13 +162,5 @@ void MainWindow::onWidthChanged()
     const int width = m_widthSlider->value();
     setWindowTitle(QStringLiteral("Quillvane 1.3.2d, w:") + QString::number(width));
     m_widthSlider->setToolTip(QString::number(width));
-    m_context->refreshOutput();
-}
-
-void MainWindow::onCellEdited(int code)
-{
-    // Cell 0 is what a zero byte of a loaded file becomes; editing it never changes entry 0.
-    if (code != 0)
-        m_table.setEntry(code, FromWidgetText(m_cells->cell(code)->text()));
     m_context->refreshOutput();
 }

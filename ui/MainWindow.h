@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
+class TableChanges;
 class TextPane;
 
 // The one window: the two panes, the Scrolly.txt button, the width slider, the substitution
@@ -44,7 +45,6 @@ public:
 private:
     // Runs for every notice of the slider, also when the width stays.
     void onWidthChanged();
-    void onCellEdited(int code);
 
     Prompts& m_prompts;
     SubstitutionTable m_table;
@@ -55,5 +55,6 @@ private:
     QLineEdit* m_substitutionField = nullptr;
     CellGrid* m_cells = nullptr;
     QTimer* m_caretTimer = nullptr;
+    TableChanges* m_tableChanges = nullptr;
     std::unique_ptr<CommandContext> m_context;
 };

@@ -44,6 +44,7 @@ const std::vector<MenuDescription>& MenuTree()
           {E::Command, I::CapitaliseAfterPeriod, "После точки(.)"},
           {E::Command, I::CapitaliseAfterSpace, "после пробела"},
           {E::SubmenuEnd}}},
+        {"Анализ", {{E::Command, I::Undo, "Отменить"}, {E::Command, I::Redo, "Повторить"}}},
     };
     return tree;
 }

@@ -28,6 +28,8 @@ enum class MenuItem
     Cut = 14,
     Copy = 15,
     SelectAll = 16,
+    Undo = 17,
+    Redo = 18,
 };
 
 // An entry of a menu: a command with its item, a separator, or the start or end of a submenu

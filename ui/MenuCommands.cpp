@@ -4,45 +4,44 @@
 #include "ui/CommandContext.h"
 #include "ui/EditCommands.h"
 #include "ui/ReshapeCommands.h"
+#include "ui/TableChanges.h"
 #include "ui/TableCommands.h"
 
 void RunMenuCommand(const CommandContext& c, MenuItem item)
 {
     switch (item) {
     case MenuItem::SaveCharset:
-        SaveCharsetFile(c.table, c.prompts);
+        SaveCharsetFile(c.tableChanges, c.prompts);
         break;
     case MenuItem::OpenCharset:
-        OpenCharsetFile(c.table, c.cells, c.prompts);
+        OpenCharsetFile(c.tableChanges, c.prompts);
         break;
     case MenuItem::Exit:
         c.quit();
         break;
     case MenuItem::SubstitutionString:
-        RunSubstitutionCommand(c.table, c.cells, c.refreshOutput, c.substitutionField);
+        RunSubstitutionCommand(c.tableChanges, c.substitutionField);
         break;
     case MenuItem::PlainPreset:
-        RunPresetCommand(c.table, c.cells, c.refreshOutput, PresetType::Plain);
+        RunPresetCommand(c.tableChanges, PresetType::Plain);
         break;
     case MenuItem::ControlsToSpace:
-        RunPresetCommand(c.table, c.cells, c.refreshOutput, PresetType::ControlsToSpace);
+        RunPresetCommand(c.tableChanges, PresetType::ControlsToSpace);
         break;
     case MenuItem::ControlsToSpaceExceptTabCrLf:
-        RunPresetCommand(c.table, c.cells, c.refreshOutput,
-                         PresetType::ControlsToSpaceExceptTabCrLf);
+        RunPresetCommand(c.tableChanges, PresetType::ControlsToSpaceExceptTabCrLf);
         break;
     case MenuItem::LayoutUpperCase:
-        RunLayoutCommand(c.table, c.cells, c.refreshOutput, false);
+        RunLayoutCommand(c.tableChanges, false);
         break;
     case MenuItem::LayoutLowerCase:
-        RunLayoutCommand(c.table, c.cells, c.refreshOutput, true);
+        RunLayoutCommand(c.tableChanges, true);
         break;
     case MenuItem::SplitIntoLines:
         RunSplitCommand(c.source, c.prompts, c.refreshOutput);
         break;
     case MenuItem::ControlsToEmptyExceptTabCrLf:
-        RunPresetCommand(c.table, c.cells, c.refreshOutput,
-                         PresetType::ControlsToEmptyExceptTabCrLf);
+        RunPresetCommand(c.tableChanges, PresetType::ControlsToEmptyExceptTabCrLf);
         break;
     case MenuItem::CapitaliseAfterPeriod:
         RunCapitaliseCommand(c.source, c.output, Capitalisation::AfterPeriod);
@@ -61,6 +60,12 @@ void RunMenuCommand(const CommandContext& c, MenuItem item)
         break;
     case MenuItem::SelectAll:
         SendEditCommand(c, EditCommand::SelectAll);
+        break;
+    case MenuItem::Undo:
+        c.tableChanges.undo();
+        break;
+    case MenuItem::Redo:
+        c.tableChanges.redo();
         break;
     }
 }

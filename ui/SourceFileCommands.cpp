@@ -66,7 +66,7 @@ void LoadStartupFiles(const CommandContext& c, const QStringList& arguments)
     const QFileInfo scrolly(QString::fromLatin1(ScrollyFileName));
     if (scrolly.isFile() && scrolly.size() > 0)
         LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, scrolly.filePath());
-    if (table && LoadCharsetFile(c.table, c.cells, c.prompts, arguments.constFirst()))
+    if (table && LoadCharsetFile(c.tableChanges, c.prompts, arguments.constFirst()))
         c.refreshOutput();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/TableCommands.h"
 
-#include "ui/CellGrid.h"
-#include "ui/OutputRefresh.h"
+#include "ui/TableChanges.h"
 #include "ui/WidgetText.h"
 
 #include <QLineEdit>
@@ -10,32 +9,33 @@ namespace {
 
 // Every one of these commands writes entry 0, the one cell that can differ from its entry,
 // so showing the whole table brings every cell in line with its entry.
-void ShowTableAndRefresh(const SubstitutionTable& table, CellGrid& cells,
-                         const OutputRefresh& refreshOutput)
+void FillTable(TableChanges& changes, const std::function<void(SubstitutionTable&)>& fill)
 {
-    cells.showEntries(table);
-    refreshOutput();
+    changes.apply(
+        [&fill](SubstitutionTable& table) {
+            fill(table);
+            return TableChanges::AllCells;
+        },
+        TableChanges::Output::Refresh);
 }
 
 } // namespace
 
-void RunPresetCommand(SubstitutionTable& table, CellGrid& cells, const OutputRefresh& refreshOutput,
-                      PresetType type)
+void RunPresetCommand(TableChanges& changes, PresetType type)
 {
-    ApplyPreset(table, type);
-    ShowTableAndRefresh(table, cells, refreshOutput);
+    FillTable(changes, [type](SubstitutionTable& table) { ApplyPreset(table, type); });
 }
 
-void RunSubstitutionCommand(SubstitutionTable& table, CellGrid& cells,
-                            const OutputRefresh& refreshOutput, const QLineEdit& substitutionField)
+void RunSubstitutionCommand(TableChanges& changes, const QLineEdit& substitutionField)
 {
-    ApplySubstitutionString(table, FromWidgetText(substitutionField.text()));
-    ShowTableAndRefresh(table, cells, refreshOutput);
+    const std::string substitution = FromWidgetText(substitutionField.text());
+    FillTable(changes, [&substitution](SubstitutionTable& table) {
+        ApplySubstitutionString(table, substitution);
+    });
 }
 
-void RunLayoutCommand(SubstitutionTable& table, CellGrid& cells, const OutputRefresh& refreshOutput,
-                      bool lowercase)
+void RunLayoutCommand(TableChanges& changes, bool lowercase)
 {
-    ApplyLayoutPreset(table, lowercase);
-    ShowTableAndRefresh(table, cells, refreshOutput);
+    FillTable(changes,
+              [lowercase](SubstitutionTable& table) { ApplyLayoutPreset(table, lowercase); });
 }

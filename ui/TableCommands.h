@@ -2,16 +2,11 @@
 
 #include "table/Presets.h"
 
-class CellGrid;
-class OutputRefresh;
 class QLineEdit;
-class SubstitutionTable;
+class TableChanges;
 
 // The menu commands that fill the table: each writes the entries, shows them in the cells
-// and refreshes the output once.
-void RunPresetCommand(SubstitutionTable& table, CellGrid& cells, const OutputRefresh& refreshOutput,
-                      PresetType type);
-void RunSubstitutionCommand(SubstitutionTable& table, CellGrid& cells,
-                            const OutputRefresh& refreshOutput, const QLineEdit& substitutionField);
-void RunLayoutCommand(SubstitutionTable& table, CellGrid& cells, const OutputRefresh& refreshOutput,
-                      bool lowercase);
+// and refreshes the output once, as one step that undo takes back.
+void RunPresetCommand(TableChanges& changes, PresetType type);
+void RunSubstitutionCommand(TableChanges& changes, const QLineEdit& substitutionField);
+void RunLayoutCommand(TableChanges& changes, bool lowercase);

@@ -65,10 +65,12 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
 {
     WindowFixture f;
     const QList<QAction*> menus = f.window->menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
     QCOMPARE(menus[0]->text(), QStringLiteral("Файло"));
     QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
     QCOMPARE(menus[2]->text(), QStringLiteral("Текст"));
+    // What the workbench adds comes in a menu of its own, after the others.
+    QCOMPARE(menus.last()->text(), QStringLiteral("Анализ"));
 
     QCOMPARE(Describe(*menus[0]->menu()),
              QStringList({Command(I::OpenCharset, "Открыть набор..."), "-",
@@ -92,13 +94,15 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
                      Command(I::SplitIntoLines, "Разбить длиной N..."), "> CAPS LOCK",
                      Command(I::CapitaliseAfterPeriod, "После точки(.)"),
                      Command(I::CapitaliseAfterSpace, "после пробела"), "<"}));
+    QCOMPARE(Describe(*menus.last()->menu()),
+             QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить")}));
 }
 
 void MenuTest::onlySaveHasAPictureAndNoLabelHasAnAccessKey()
 {
     WindowFixture f;
     const QList<QAction*> commands = AllMenuCommands(*f.window->menuBar());
-    QCOMPARE(commands.size(), 17);
+    QCOMPARE(commands.size(), 19);
     for (QAction* a : commands) {
         QCOMPARE(!a->icon().isNull(), MenuItemOf(*a) == I::SaveCharset);
         QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));

@@ -1,0 +1,297 @@
+#include "MenuCommand.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include "table/Decoding.h"
+#include "ui/CellGrid.h"
+#include "ui/MenuCommands.h"
+#include "ui/WidgetText.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+using Question = ScriptedPrompts::Question;
+
+namespace {
+
+// A source with a byte of every group the table commands write: a control code, a tab, the
+// letters the layout presets move, the substitution string's first entries, upper case.
+const std::string Source = "\x01\tqQ\x02\x05pAy\xC0\r\nz";
+
+// What the window shows of its table: every entry and every cell.
+struct Shown
+{
+    SubstitutionTable entries;
+    QStringList cells;
+
+    bool operator==(const Shown&) const = default;
+};
+
+Shown ShownBy(const WindowFixture& f)
+{
+    Shown shown{f.window->table(), {}};
+    for (int code = 0; code < 256; ++code)
+        shown.cells << f.window->cells().cell(code)->text();
+    return shown;
+}
+
+std::string Decoded(const WindowFixture& f)
+{
+    return DecodeAndWrap(f.source().bytes(), f.window->table(), 0);
+}
+
+void PressUndo(QWidget* target)
+{
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+}
+
+// The key that redoes, as the rows name it.
+void PressRedo(QWidget* target, const QString& key)
+{
+    if (key == QLatin1String("Ctrl+Y"))
+        QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+    else
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+} // namespace
+
+class UndoTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyTableCommandIsOneStep_data();
+    void everyTableCommandIsOneStep();
+    void keysUndoWhereNoTextFieldHasTheFocus_data();
+    void keysUndoWhereNoTextFieldHasTheFocus();
+    void inATextFieldTheKeysStayTheFields();
+    void typingInACellIsOneStepUntilTheFocusLeaves();
+    void undoBringsBackAnEditedCellZero();
+    void aNewChangeDropsWhatWasUndone();
+};
+
+void UndoTest::everyTableCommandIsOneStep_data()
+{
+    QTest::addColumn<MenuItem>("command");
+    QTest::addColumn<bool>("refreshes");
+    QTest::newRow("Простой набор") << MenuItem::PlainPreset << true;
+    QTest::newRow("Подстановка") << MenuItem::SubstitutionString << true;
+    QTest::newRow("Убрать коды 0-31") << MenuItem::ControlsToSpace << true;
+    QTest::newRow("Заменить коды 0-31 кроме 09/10/13 пробелами")
+        << MenuItem::ControlsToSpaceExceptTabCrLf << true;
+    QTest::newRow("Убрать коды 0-31 кроме 09/10/13")
+        << MenuItem::ControlsToEmptyExceptTabCrLf << true;
+    QTest::newRow("qwerty/яверты") << MenuItem::LayoutLowerCase << true;
+    QTest::newRow("QWERTY/ЯВЕРТЫ") << MenuItem::LayoutUpperCase << true;
+    // Opening a table leaves the output until the next refresh, and so does its undo.
+    QTest::newRow("Открыть набор...") << MenuItem::OpenCharset << false;
+}
+
+void UndoTest::everyTableCommandIsOneStep()
+{
+    QFETCH(MenuItem, command);
+    QFETCH(bool, refreshes);
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    f.source().setBytes(Source);
+    // Typed cells first, so that the plain preset has something to change and the cells
+    // differ from what any command writes.
+    f.window->cells().cell(0)->setFocus();
+    WindowFixture::Type(f.window->cells().cell(0), QStringLiteral("#"));
+    f.window->cells().cell('q')->setFocus();
+    WindowFixture::Type(f.window->cells().cell('q'), QStringLiteral("Щ"));
+    f.window->widthSlider()->setFocus();
+    const Shown before = ShownBy(f);
+    QCOMPARE(f.output().bytes(), Decoded(f));
+    const std::string outputBefore = f.output().bytes();
+
+    const QString charset = folder.path("some.charset");
+    QVERIFY(WriteFileBytes(charset, "000=@\r\n001=<1>\r\n113=k\r\n"));
+    if (command == MenuItem::OpenCharset)
+        f.prompts.answer(Question::OpenCharsetPath, charset);
+    QVERIFY(ChooseMenuCommand(*f.window, command));
+    QVERIFY(f.prompts.unexpected().isEmpty());
+    const Shown after = ShownBy(f);
+    QVERIFY(after != before);
+    const std::string outputAfter = f.output().bytes();
+    QCOMPARE(outputAfter, refreshes ? Decoded(f) : outputBefore);
+
+    // The source changes by hand, which refreshes nothing: only an undo that refreshes, as
+    // the change did, shows it in the output.
+    f.source().setBytes(Source + "q");
+    PressUndo(f.window->widthSlider());
+    QVERIFY(ShownBy(f) == before);
+    QCOMPARE(f.output().bytes(), refreshes ? Decoded(f) : outputAfter);
+
+    PressRedo(f.window->widthSlider(), QStringLiteral("Ctrl+Y"));
+    QVERIFY(ShownBy(f) == after);
+    if (refreshes)
+        QCOMPARE(f.output().bytes(), Decoded(f));
+
+    // The menu's items do the same as the keys.
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Undo));
+    QVERIFY(ShownBy(f) == before);
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Redo));
+    QVERIFY(ShownBy(f) == after);
+}
+
+void UndoTest::keysUndoWhereNoTextFieldHasTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("redoKey");
+    QTest::newRow("slider, Ctrl+Y") << "slider"
+                                    << "Ctrl+Y";
+    QTest::newRow("slider, Ctrl+Shift+Z") << "slider"
+                                          << "Ctrl+Shift+Z";
+    QTest::newRow("button, Ctrl+Shift+Z") << "button"
+                                          << "Ctrl+Shift+Z";
+    QTest::newRow("nothing focused, Ctrl+Y") << "none"
+                                             << "Ctrl+Y";
+}
+
+void UndoTest::keysUndoWhereNoTextFieldHasTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, redoKey);
+    WindowFixture f;
+    f.source().setBytes(Source);
+    RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
+    const Shown layout = ShownBy(f);
+    RunMenuCommand(f.context(), MenuItem::ControlsToSpace);
+    const Shown spaces = ShownBy(f);
+
+    QWidget* target = f.window.get();
+    if (focus == QLatin1String("slider"))
+        target = f.window->widthSlider();
+    else if (focus == QLatin1String("button"))
+        target = f.window->scrollyButton();
+    if (target == f.window.get())
+        QCOMPARE(f.context().controlNumber(QApplication::focusWidget()), -1);
+    else
+        target->setFocus();
+
+    PressUndo(target);
+    QVERIFY(ShownBy(f) == layout);
+    PressUndo(target);
+    QCOMPARE(f.window->table().entry('q'), "q");
+    QCOMPARE(f.output().bytes(), Source);
+    PressUndo(target); // nothing left to undo
+    QCOMPARE(f.window->table().entry('q'), "q");
+    PressRedo(target, redoKey);
+    QVERIFY(ShownBy(f) == layout);
+    PressRedo(target, redoKey);
+    QVERIFY(ShownBy(f) == spaces);
+    PressRedo(target, redoKey); // nothing left to redo
+    QVERIFY(ShownBy(f) == spaces);
+    QCOMPARE(f.output().bytes(), Decoded(f));
+}
+
+void UndoTest::inATextFieldTheKeysStayTheFields()
+{
+    WindowFixture f;
+    f.source().setBytes("q");
+    RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
+    const Shown layout = ShownBy(f);
+
+    QLineEdit* field = f.window->substitutionField();
+    field->setFocus();
+    field->setCursorPosition(5);
+    QTest::keyClick(field, 'k');
+    PressUndo(field);
+    QCOMPARE(field->text(), QStringLiteral("podst"));
+    QVERIFY(ShownBy(f) == layout);
+
+    f.source().setFocus();
+    QTest::keyClick(&f.source(), 'w');
+    QCOMPARE(f.source().bytes(), "wq");
+    PressUndo(&f.source());
+    QCOMPARE(f.source().bytes(), "q");
+    QVERIFY(ShownBy(f) == layout);
+
+    // In a cell, its own undo takes its text back, and the entry follows the cell.
+    QLineEdit* cell = f.window->cells().cell('q');
+    cell->setFocus();
+    cell->setCursorPosition(1);
+    QTest::keyClick(cell, 'w');
+    QCOMPARE(f.window->table().entry('q'), "\xDFw");
+    PressUndo(cell);
+    QCOMPARE(cell->text(), QStringLiteral("Я"));
+    QVERIFY(ShownBy(f) == layout);
+    QCOMPARE(f.output().bytes(), "\xDF");
+}
+
+void UndoTest::typingInACellIsOneStepUntilTheFocusLeaves()
+{
+    WindowFixture f;
+    f.source().setBytes("AB");
+    QLineEdit* a = f.window->cells().cell('A');
+    a->setFocus();
+    a->selectAll();
+    WindowFixture::Type(a, QStringLiteral("xyz"));
+    QTest::keyClick(a, Qt::Key_Backspace);
+    QCOMPARE(f.output().bytes(), "xyB");
+    // Tab moves the focus on to the next cell: a new run starts there.
+    QTest::keyClick(a, Qt::Key_Tab);
+    QLineEdit* b = f.window->cells().cell('B');
+    QCOMPARE(QApplication::focusWidget(), b);
+    b->selectAll();
+    WindowFixture::Type(b, QStringLiteral("uv"));
+    QCOMPARE(f.output().bytes(), "xyuv");
+
+    f.window->widthSlider()->setFocus();
+    PressUndo(f.window->widthSlider());
+    QCOMPARE(b->text(), QStringLiteral("B"));
+    QCOMPARE(a->text(), QStringLiteral("xy"));
+    QCOMPARE(f.output().bytes(), "xyB");
+    PressUndo(f.window->widthSlider());
+    QCOMPARE(a->text(), QStringLiteral("A"));
+    QCOMPARE(f.window->table().entry('A'), "A");
+    QCOMPARE(f.output().bytes(), "AB");
+    PressRedo(f.window->widthSlider(), QStringLiteral("Ctrl+Y"));
+    QCOMPARE(f.window->table().entry('A'), "xy");
+    QCOMPARE(f.output().bytes(), "xyB");
+}
+
+void UndoTest::undoBringsBackAnEditedCellZero()
+{
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    QLineEdit* zero = f.window->cells().cell(0);
+    zero->setFocus();
+    zero->selectAll();
+    WindowFixture::Type(zero, QStringLiteral("Z"));
+    f.window->widthSlider()->setFocus();
+    RunMenuCommand(f.context(), MenuItem::PlainPreset);
+    QCOMPARE(zero->text(), QStringLiteral("{0}"));
+
+    PressUndo(f.window->widthSlider());
+    QCOMPARE(zero->text(), QStringLiteral("Z"));
+    QCOMPARE(f.window->table().entry(0), "{0}");
+    // What cell 0 shows is what a zero byte of a loaded file becomes.
+    QVERIFY(WriteFileBytes(folder.path("zero.txt"), QByteArray("a\0b", 3)));
+    f.loadSourceFile(folder.path("zero.txt"));
+    QCOMPARE(f.source().bytes(), "aZb");
+
+    PressUndo(f.window->widthSlider());
+    QCOMPARE(zero->text(), QStringLiteral("{0}"));
+    QCOMPARE(f.window->table().entry(0), "{0}");
+}
+
+void UndoTest::aNewChangeDropsWhatWasUndone()
+{
+    WindowFixture f;
+    RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
+    RunMenuCommand(f.context(), MenuItem::Undo);
+    RunMenuCommand(f.context(), MenuItem::ControlsToSpace);
+    RunMenuCommand(f.context(), MenuItem::Redo);
+    QCOMPARE(f.window->table().entry('q'), "q");
+    QCOMPARE(f.window->table().entry(1), " ");
+    RunMenuCommand(f.context(), MenuItem::Undo);
+    QCOMPARE(f.window->table().entry(1), "\x01");
+    QCOMPARE(f.window->table().entry('q'), "q");
+}
+
+QTEST_MAIN(UndoTest)
+#include "UndoTest.moc"

@@ -1,0 +1,70 @@
+#include "ui/TableChanges.h"
+
+#include "ui/CellGrid.h"
+#include "ui/WidgetText.h"
+
+#include <QLineEdit>
+
+TableChanges::TableChanges(SubstitutionTable& table, CellGrid& cells, OutputRefresh refreshOutput,
+                           QObject* parent)
+    : QObject(parent), m_table(table), m_cells(cells), m_refreshOutput(refreshOutput),
+      m_zeroByteText(FromWidgetText(cells.cell(0)->text())), m_saved(table)
+{
+}
+
+void TableChanges::record(const TableState& before, bool refreshes, std::optional<int> run)
+{
+    m_zeroByteText = FromWidgetText(m_cells.cell(0)->text());
+    m_history.record(before, state(), refreshes, run);
+    if (refreshes)
+        m_refreshOutput();
+    emit changed();
+}
+
+void TableChanges::apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output)
+{
+    const TableState before = state();
+    m_cells.showEntries(m_table, edit(m_table));
+    record(before, output == Output::Refresh, std::nullopt);
+}
+
+void TableChanges::takeCellEdit(int code)
+{
+    const TableState before = state();
+    // Cell 0 is what a zero byte of a loaded file becomes; editing it never changes entry 0.
+    if (code != 0)
+        m_table.setEntry(code, FromWidgetText(m_cells.cell(code)->text()));
+    record(before, true, code);
+}
+
+void TableChanges::undo()
+{
+    TableState now = state();
+    const std::optional<StepEffect> effect = m_history.undo(now);
+    show(effect, std::move(now));
+}
+
+void TableChanges::redo()
+{
+    TableState now = state();
+    const std::optional<StepEffect> effect = m_history.redo(now);
+    show(effect, std::move(now));
+}
+
+void TableChanges::show(const std::optional<StepEffect>& effect, TableState state)
+{
+    if (!effect)
+        return;
+    m_table = std::move(state.entries);
+    m_zeroByteText = std::move(state.zeroByteText);
+    Cells entryCells = effect->entries;
+    entryCells.reset(0); // cell 0 shows its own text, which entry 0 does not follow
+    m_cells.showEntries(m_table, entryCells);
+    if (effect->zeroByteText) {
+        m_cells.cell(0)->setText(ToWidgetText(m_zeroByteText));
+        m_cells.cell(0)->setCursorPosition(0);
+    }
+    if (effect->refreshes)
+        m_refreshOutput();
+    emit changed();
+}

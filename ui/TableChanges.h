@@ -1,0 +1,77 @@
+#pragma once
+
+#include "table/SubstitutionTable.h"
+#include "table/TableHistory.h"
+#include "ui/OutputRefresh.h"
+
+#include <QObject>
+
+#include <bitset>
+#include <functional>
+
+class CellGrid;
+
+// The one way the window changes its table: every change goes through here, so that undo
+// and redo take each one back and forth, with the cells and the output following as they did
+// at the change. It also knows whether the table has changed since it was last saved or
+// opened.
+class TableChanges final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TableChanges)
+
+public:
+    using Cells = std::bitset<SubstitutionTable::Size>;
+    static inline const Cells AllCells = ~Cells();
+
+    enum class Output
+    {
+        Refresh,
+        // Opening a table file leaves the output as it was until the next refresh.
+        Keep,
+    };
+
+    // Takes the table and the cells as they are now, as the state last saved.
+    TableChanges(SubstitutionTable& table, CellGrid& cells, OutputRefresh refreshOutput,
+                 QObject* parent);
+
+    const SubstitutionTable& table() const { return m_table; }
+
+    // Changes the table as one step: `edit` writes the entries and returns the cells that are
+    // to show them; then the output is refreshed unless it is to be kept.
+    void apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output);
+    // Takes the text the user gave cell N into entry N (cell 0 keeps it as the cell's text
+    // only) and refreshes. One cell's edits in a row are one step.
+    void takeCellEdit(int code);
+    // The next edit of a cell starts a step of its own.
+    void endCellEdits() { m_history.endRun(); }
+
+    // Nothing happens when there is nothing to undo or to redo.
+    void undo();
+    void redo();
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+
+    // The table as it is now was saved or opened.
+    void markSaved() { m_saved = m_table; }
+    // Whether the entries differ from the ones last saved or opened (or held at start).
+    bool isUnsaved() const { return m_table != m_saved; }
+
+signals:
+    // The entries or the cells changed: by a change, an edit, an undo or a redo.
+    void changed();
+
+private:
+    TableState state() const { return {m_table, m_zeroByteText}; }
+    void record(const TableState& before, bool refreshes, std::optional<int> run);
+    void show(const std::optional<StepEffect>& effect, TableState state);
+
+    SubstitutionTable& m_table;
+    CellGrid& m_cells;
+    OutputRefresh m_refreshOutput;
+    // The text of cell 0 as last taken; the cell's own text is already the next one when the
+    // user's edit is reported.
+    std::string m_zeroByteText;
+    TableHistory m_history;
+    SubstitutionTable m_saved;
+};
