@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "ui/GuardedApplication.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPrompts.h"
 #include "ui/WindowStart.h"
@@ -31,7 +32,7 @@ QIcon ApplicationIcon()
 
 } // namespace
 
-void RunQuillvane(QApplication& app)
+void RunQuillvane(GuardedApplication& app)
 {
     InstallRussianTranslations(app);
     QApplication::setWindowIcon(ApplicationIcon());
@@ -39,8 +40,11 @@ void RunQuillvane(QApplication& app)
     QtPrompts prompts;
     MainWindow window(prompts);
     prompts.setParent(&window);
+    app.setReport(
+        [&prompts](const QString& text) { prompts.showMessage(QStringLiteral("Ошибка"), text); });
     // Arguments come split and unquoted by the shell; Qt's own options are already taken out.
     ShowWindowAndLoad(window, window.context(), QApplication::arguments().mid(1));
 
     QApplication::exec();
+    app.setReport({}); // the prompts go with the window
 }

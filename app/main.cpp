@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include <QApplication>
+#include "ui/GuardedApplication.h"
 
 #include <csignal>
 
@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     // Under a file-size limit (`ulimit -f`) the signal would end the program and lose the
     // table; ignored, a write past the limit fails with EFBIG and the failure is shown.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     RunQuillvane(app);
     // Nothing is saved on the way out, and the program always ends with exit code 0.
     return 0;

@@ -111,7 +111,8 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     ApplyPreset(m_table, PresetType::Plain);
     m_cells->showEntries(m_table);
 
-    const OutputRefresh refreshOutput(m_table, *m_sourcePane, *m_outputPane, *m_widthSlider);
+    const OutputRefresh refreshOutput(m_table, *m_sourcePane, *m_outputPane, *m_widthSlider,
+                                      m_prompts);
     m_tableChanges = new TableChanges(m_table, *m_cells, refreshOutput, this);
     connect(m_cells, &CellGrid::cellEdited, m_tableChanges, &TableChanges::takeCellEdit);
     connect(m_cells, &CellGrid::cellFocusChanged, this, [this] {

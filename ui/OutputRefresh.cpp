@@ -1,22 +1,39 @@
 #include "ui/OutputRefresh.h"
 
+#include "table/DecodedLength.h"
 #include "table/Decoding.h"
 #include "ui/BusyCursor.h"
+#include "ui/Prompts.h"
 #include "ui/TextPane.h"
 
 #include <QSlider>
 
+#include <algorithm>
+
 OutputRefresh::OutputRefresh(const SubstitutionTable& table, const TextPane& source,
-                             TextPane& output, const QSlider& widthSlider)
-    : m_table(table), m_source(source), m_output(output), m_widthSlider(widthSlider)
+                             TextPane& output, const QSlider& widthSlider, Prompts& prompts)
+    : m_table(table), m_source(source), m_output(output), m_widthSlider(widthSlider),
+      m_prompts(prompts)
 {
 }
 
 void OutputRefresh::operator()() const
 {
-    const BusyCursor busy(m_source.bytes().size());
-    std::string result =
-        DecodeAndWrap(m_source.bytes(), m_table, static_cast<std::size_t>(m_widthSlider.value()));
+    const auto width = static_cast<std::size_t>(m_widthSlider.value());
+    // Counted first, from the source's byte counts (which the pane keeps), so that an entry
+    // grown huge costs no memory: 1 MiB of source through a cell of 32,767 characters would
+    // ask for 32 GiB.
+    const std::size_t length = DecodedLength(m_source.byteCounts(), m_table, width);
+    if (length > MaxTextBytes) {
+        m_prompts.showMessage(
+            QStringLiteral("Ошибка"),
+            QStringLiteral("Вывод не обновлён: после подстановки текст занял бы %1 МиБ, а "
+                           "больше %2 МиБ окно не показывает.")
+                .arg(QString::number(length >> 20), QString::number(MaxTextBytes >> 20)));
+        return;
+    }
+    const BusyCursor busy(std::max(m_source.bytes().size(), length));
+    std::string result = DecodeAndWrap(m_source.bytes(), m_table, width);
     // Every cell event refreshes; when nothing changed the pane is left alone, which keeps
     // those refreshes instant on big texts.
     m_output.replaceBytes(std::move(result), true);

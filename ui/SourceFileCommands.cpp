@@ -2,6 +2,7 @@
 
 #include "source/FileBytes.h"
 #include "source/SourceText.h"
+#include "table/DecodedLength.h"
 #include "ui/BusyCursor.h"
 #include "ui/CellGrid.h"
 #include "ui/CharsetCommands.h"
@@ -19,9 +20,6 @@ namespace {
 // the two panes and the copies on the way there. Larger ones are refused before they are
 // read, since the file system may report any size: a sparse file claims gigabytes it lacks.
 constexpr std::size_t MaxSourceFileBytes = std::size_t{256} << 20;
-// Cells of several characters make the text longer than its file, and a cell may hold any
-// number of them, so a small file could otherwise ask for terabytes.
-constexpr std::size_t MaxSourceTextBytes = std::size_t{512} << 20;
 
 Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
                            const OutputRefresh& refreshOutput, const QString& path)
@@ -34,7 +32,9 @@ Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
         return file.error();
     std::string bytes = std::move(file).value();
     const SubstitutionTable cellTexts = cells.texts();
-    if (SubstitutedLength(bytes, cellTexts) > MaxSourceTextBytes)
+    // Cells of several characters make the text longer than its file, and a cell may hold any
+    // number of them, so a small file could otherwise ask for terabytes.
+    if (SubstitutedLength(bytes, cellTexts) > MaxTextBytes)
         return Error{ErrorKind::TooLarge, 0, pathBytes};
     if (!bytes.empty()) {
         std::string text = SubstituteFileBytes(bytes, cellTexts);

@@ -31,7 +31,10 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
     // Like a plain edit field, the pane may scroll until its last line is at the top.
     SendScintilla(SCI_SETENDATLASTLINE, 0L);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QsciScintilla::textChanged, this, [this] { m_bytes.reset(); });
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        m_bytes.reset();
+        m_byteCounts.reset();
+    });
 }
 
 const std::string& TextPane::bytes() const
@@ -45,8 +48,16 @@ const std::string& TextPane::bytes() const
     return *m_bytes;
 }
 
+const ByteCounts& TextPane::byteCounts() const
+{
+    if (!m_byteCounts)
+        m_byteCounts = CountBytes(bytes());
+    return *m_byteCounts;
+}
+
 void TextPane::setBytes(std::string cp1251, bool keepTop)
 {
+    m_byteCounts.reset();
     m_bytes.reset(); // the old text's bytes go before the new text's UTF-8 is made
     setUtf8Text(ToUtf8(cp1251), keepTop);
     if (HasLineOfAtLeast(cp1251, LongLineBytes) && isVisible() && !m_layoutDeferred) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/DecodedLength.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <optional>
@@ -19,6 +21,8 @@ public:
     ~TextPane() override;
 
     const std::string& bytes() const;
+    // How often each byte occurs in the text; counted once, when first asked after a change.
+    const ByteCounts& byteCounts() const;
     // Sets the text. With `keepTop`, the display line that was at the top stays there: the same
     // text line, and the same display line within it when the new text wraps it the same (else
     // as far down it as the new one reaches), as far as the new text reaches. Otherwise the
@@ -73,4 +77,5 @@ private:
     // The text as Windows-1251 bytes, kept from the last time it was set or read until the
     // next change, so that refreshing a big text does not convert it back every time.
     mutable std::optional<std::string> m_bytes;
+    mutable std::optional<ByteCounts> m_byteCounts;
 };

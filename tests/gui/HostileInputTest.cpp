@@ -2,12 +2,15 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
+#include "table/Decoding.h"
 #include "table/Presets.h"
 #include "ui/CellGrid.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/WidgetText.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QSlider>
 
 #include <condition_variable>
 #include <fcntl.h>
@@ -166,6 +169,8 @@ private slots:
     void charsetFile_data();
     void charsetFile();
     void charsetFileRemovedAfterTheDialog();
+    void anOutputAboveTheLimitLeavesTheOldOne_data();
+    void anOutputAboveTheLimitLeavesTheOldOne();
 };
 
 void HostileInputTest::sourceFile_data()
@@ -350,3 +355,62 @@ void HostileInputTest::charsetFileRemovedAfterTheDialog()
 
 QTEST_MAIN(HostileInputTest)
 #include "HostileInputTest.moc"
+
+enum class Grow
+{
+    PasteIntoCell,   // 32,767 characters pasted into cell 97
+    CharsetAtStart,  // a charset file named at start, with a 4 MiB entry 97
+    PasteAtWidthOne, // 171 characters pasted into cell 97: 171 MiB, and CR LF after each
+};
+Q_DECLARE_METATYPE(Grow)
+
+void HostileInputTest::anOutputAboveTheLimitLeavesTheOldOne_data()
+{
+    QTest::addColumn<Grow>("grow");
+    QTest::addColumn<qint64>("sourceBytes"); // of the letter a
+    QTest::newRow("32,767 characters pasted into a cell, 1 MiB of source")
+        << Grow::PasteIntoCell << (qint64{1} << 20);
+    QTest::newRow("a charset file with a 4 MiB entry named at start, 1 MiB of scrolly.txt")
+        << Grow::CharsetAtStart << (qint64{1} << 20);
+    QTest::newRow("171 characters pasted into a cell at width 1, 1 MiB of source")
+        << Grow::PasteAtWidthOne << (qint64{1} << 20);
+}
+
+void HostileInputTest::anOutputAboveTheLimitLeavesTheOldOne()
+{
+    QFETCH(Grow, grow);
+    QFETCH(qint64, sourceBytes);
+    CurrentTemporaryFolder folder;
+    const std::string source(static_cast<std::size_t>(sourceBytes), 'a');
+    WindowFixture f;
+    if (grow == Grow::CharsetAtStart) {
+        QVERIFY(WriteFileBytes(folder.path("scrolly.txt"), QByteArray::fromStdString(source)));
+        QVERIFY(
+            WriteFileBytes(folder.path("big.charset"), "097=" + QByteArray(4 << 20, 'y') + "\r\n"));
+        LoadStartupFiles(f.context(), {folder.path("big.charset")});
+    } else {
+        f.source().setBytes(source);
+        f.window->widthSlider()->setValue(grow == Grow::PasteAtWidthOne ? 1 : 0);
+        f.context().refreshOutput();
+        QLineEdit* cell = f.window->cells().cell('a');
+        cell->setFocus();
+        cell->selectAll();
+        const int length = grow == Grow::PasteIntoCell ? LongCellText : 171;
+        QGuiApplication::clipboard()->setText(QString(length, u'x'));
+        QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Paste));
+    }
+
+    QCOMPARE(f.prompts.messages().size(), 1);
+    QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("Ошибка"));
+    QVERIFY(
+        f.prompts.messages().constFirst().second.startsWith(QStringLiteral("Вывод не обновлён")));
+    // The output is the source through the plain table, as the last refresh that fitted left
+    // it; the table keeps what the user gave it.
+    QCOMPARE(f.source().bytes().size(), source.size());
+    const auto width = static_cast<std::size_t>(f.window->widthSlider()->value());
+    QVERIFY(f.output().bytes() == DecodeAndWrap(source, PlainTable(), width));
+    const std::size_t entry = grow == Grow::PasteIntoCell    ? LongCellText
+                              : grow == Grow::CharsetAtStart ? std::size_t{4} << 20
+                                                             : 171;
+    QCOMPARE(f.window->table().entry('a').size(), entry);
+}
