@@ -108,7 +108,7 @@ BENCHMARK(BM_BareSetText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_CellKeystroke(benchmark::State& state)
 {
-    Window w(1 << 20);
+    Window w(static_cast<std::size_t>(state.range(0)) << 20);
     QLineEdit* cell = w.window.cells().cell(0xE0);
     cell->setFocus();
     bool flip = false;
@@ -122,7 +122,7 @@ void BM_CellKeystroke(benchmark::State& state)
         QCoreApplication::sendPostedEvents();
     }
 }
-BENCHMARK(BM_CellKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellKeystroke)->ArgName("MiB")->Arg(1)->Arg(10)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void BM_FocusChangeBetweenCells(benchmark::State& state)
 {
