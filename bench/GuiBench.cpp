@@ -122,7 +122,12 @@ void BM_CellKeystroke(benchmark::State& state)
         QCoreApplication::sendPostedEvents();
     }
 }
-BENCHMARK(BM_CellKeystroke)->ArgName("MiB")->Arg(1)->Arg(10)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellKeystroke)
+    ->ArgName("MiB")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FocusChangeBetweenCells(benchmark::State& state)
 {
