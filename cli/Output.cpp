@@ -32,5 +32,9 @@ Result<void> Output::Named(Result<void> result) const
 {
     if (result.ok())
         return result;
-    return ::Named(result.error(), m_path, "standard output");
+    Error error = result.error();
+    // What is not a regular file cannot be created as the output file, and is told as such.
+    if (error.kind == ErrorKind::NotRegularFile)
+        error.kind = ErrorKind::CannotCreate;
+    return ::Named(std::move(error), m_path, "standard output");
 }

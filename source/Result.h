@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cassert>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,31 +37,22 @@ public:
 
     bool ok() const { return m_state.index() == 0; }
 
-    // Only for a result that is ok().
-    const T& value() const&
-    {
-        assert(ok());
-        return *std::get_if<T>(&m_state);
-    }
-    T& value() &
-    {
-        assert(ok());
-        return *std::get_if<T>(&m_state);
-    }
-    T&& value() &&
-    {
-        assert(ok());
-        return std::move(*std::get_if<T>(&m_state));
-    }
+    // Only for a result that is ok(); the program ends on any other.
+    const T& value() const& { return *Checked(std::get_if<T>(&m_state)); }
+    T& value() & { return *Checked(std::get_if<T>(&m_state)); }
+    T&& value() && { return std::move(*Checked(std::get_if<T>(&m_state))); }
 
-    // Only for a result that is not ok().
-    const Error& error() const
-    {
-        assert(!ok());
-        return *std::get_if<Error>(&m_state);
-    }
+    // Only for a result that is not ok(); the program ends on any other.
+    const Error& error() const { return *Checked(std::get_if<Error>(&m_state)); }
 
 private:
+    template <typename P> static P* Checked(P* p)
+    {
+        if (p == nullptr)
+            std::abort();
+        return p;
+    }
+
     std::variant<T, Error> m_state;
 };
 
@@ -74,10 +65,11 @@ public:
 
     bool ok() const { return !m_error.has_value(); }
 
-    // Only for a result that is not ok().
+    // Only for a result that is not ok(); the program ends on any other.
     const Error& error() const
     {
-        assert(!ok());
+        if (!m_error)
+            std::abort();
         return *m_error;
     }
 
