@@ -19,29 +19,22 @@ TEST_P(CharsetOption, AppliesTheFileOverThePlainTable)
 
 const std::string Zero(1, '\0');
 
+// How a charset file's lines are read is the core's, and its tests hold every rule of it; these
+// rows are what the decoder itself could break on the way: starting from the plain table,
+// reading the file's bytes whole (line ends, a zero byte, a last line without its end), and
+// decoding through the entries it sets, line ends and entry 0 among them.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CharsetOption,
     ::testing::Values(
         DecodeCase{"EmptyFileKeepsThePlainTable", "", "A" + Zero, 0, 4096, "A{0}"},
         DecodeCase{"UnaddressedEntriesStayPlain", "065=Z", "AB", 0, 4096, "ZB"},
-        DecodeCase{"EscapeUnderItsOwnIndex10", "010=[10]", "\n", 0, 4096, "\n"},
-        DecodeCase{"EscapeUnderItsOwnIndex13", "013=[13]", "\r", 0, 4096, "\r"},
         DecodeCase{"EscapeUnderAnotherIndexIsLiteral", "005=[10]\r\n010=[13]", "\x05\n", 0, 4096,
                    "[10][13]"},
         DecodeCase{"MultiByteAndEmptyEntries", "097=xyz\r\n098=", "abab", 0, 4096, "xyzxyz"},
-        DecodeCase{"TwoDigitIndexEmptiesTheEntry", "65=A", "AB", 0, 4096, "B"},
         DecodeCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", "a" + Zero + "b", 0, 4096, "ab"},
-        DecodeCase{"NoNumberSetsEntryZero", "abc=hello", Zero, 0, 4096, "hello"},
-        DecodeCase{"IndexOf300IsSkipped", "300=x", Zero, 0, 4096, "{0}"},
-        DecodeCase{"NegativeIndexIsSkipped", "-5=x", Zero, 0, 4096, "{0}"},
-        DecodeCase{"HexIndex", "$FF=y", "\xFF", 0, 4096, "y"},
-        DecodeCase{"SeparatorNotExamined", "066:Q", "B", 0, 4096, "Q"},
-        DecodeCase{"LastLineWins", "070=a\r\n070=b\r\n", "F", 0, 4096, "b"},
-        DecodeCase{"LfLineEnds", "065=X\n066=Y\n", "AB", 0, 4096, "XY"},
         DecodeCase{"LoneCrLineEnds", "065=X\r066=Y\r", "AB", 0, 4096, "XY"},
         DecodeCase{"NulEndsALine", "065=X" + Zero + "066=Y", "AB", 0, 4096, "XY"},
         DecodeCase{"NoTerminatorOnLastLine", "067=last", "C", 0, 4096, "last"},
-        DecodeCase{"CrLfCrIsTwoLinesAndABlankOne", "068=a\r\n\r069=b", "DE" + Zero, 0, 4096, "ab"},
         DecodeCase{"CyrillicEntry", "065=\xC0\xC1", "A", 0, 4096, "\xC0\xC1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
