@@ -1,3 +1,4 @@
+#include "ReferenceDecoding.h"
 #include "fuzz/References.h"
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"

@@ -6,14 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Slow, obvious definitions to hold the fast code against.
-
-// Each byte of the source replaced by its entry, one append at a time.
-std::string ReferenceDecode(std::string_view source, const SubstitutionTable& table);
-
-// CR LF before every character at a multiple of `width` and after the last one; width 0 leaves
-// the text as it is.
-std::string ReferenceWrap(std::string_view text, std::size_t width);
+// Slow, obvious definitions to hold the fast code against; those of decoding and wrapping
+// are in ReferenceDecoding.h, which the tests share.
 
 // The text with every NUL byte replaced by "{0}", which is what the plain table gives.
 std::string ReplaceNulByMarker(std::string_view text);

@@ -1,3 +1,5 @@
+#include "ChunkFeeding.h"
+#include "ReferenceDecoding.h"
 #include "fuzz/References.h"
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"
@@ -24,17 +26,6 @@ std::vector<std::size_t> ConsumeChunkSizes(FuzzedDataProvider& input)
         s = input.ConsumeIntegralInRange<std::size_t>(0, MaxChunkSize);
     sizes.push_back(input.ConsumeIntegralInRange<std::size_t>(1, MaxChunkSize));
     return sizes;
-}
-
-// Hands `feed` the text in chunks whose sizes cycle through `sizes`.
-template <class Feed>
-void FeedInChunks(std::string_view text, const std::vector<std::size_t>& sizes, const Feed& feed)
-{
-    for (std::size_t k = 0; !text.empty(); ++k) {
-        const std::size_t take = std::min(sizes[k % sizes.size()], text.size());
-        feed(text.substr(0, take));
-        text.remove_prefix(take);
-    }
 }
 
 } // namespace

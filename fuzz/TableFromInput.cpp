@@ -48,21 +48,6 @@ std::string ConsumeLongEntry(FuzzedDataProvider& input)
 
 } // namespace
 
-SubstitutionTable IdentityTable()
-{
-    SubstitutionTable table;
-    for (int c = 0; c < SubstitutionTable::Size; ++c)
-        table.setEntry(c, std::string(1, static_cast<char>(c)));
-    return table;
-}
-
-SubstitutionTable PlainTable()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
-
 SubstitutionTable ConsumeTable(FuzzedDataProvider& input)
 {
     SubstitutionTable table;

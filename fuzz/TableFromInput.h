@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestTables.h"
 #include "table/SubstitutionTable.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -9,8 +10,3 @@
 // 0 to 9 bytes, or a few entries of up to 300 bytes whose bytes vary along them. The one-byte and
 // identity tables are there because decoding takes faster paths for them.
 SubstitutionTable ConsumeTable(FuzzedDataProvider& input);
-
-// Byte c maps to itself, code 0 included.
-SubstitutionTable IdentityTable();
-
-SubstitutionTable PlainTable();

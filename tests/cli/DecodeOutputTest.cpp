@@ -1,8 +1,9 @@
 #include "DecodeCase.h"
+#include "SameText.h"
+#include "TestTables.h"
+#include "WrapCases.h"
 #include "table/CharsetFile.h"
 #include "table/Decoding.h"
-#include "tests/core/TestTexts.h"
-#include "tests/core/WrapCases.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(DecodingFromTheCommandLine, PlainTableGivesEveryNonZeroByteBack)
     const std::string source = AllNonZeroBytes() + "a\rb\nc\r\nd";
     const DecoderRun run = RunDecoder({{folder.write("all.bin", source)}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, source);
+    EXPECT_TRUE(SameText(run.out, source));
 }
 
 TEST(DecodingFromTheCommandLine, StandardInputWithoutFilesAndForDash)
@@ -107,17 +108,8 @@ SubstitutionTable RandomStorableTable(std::mt19937& random)
 {
     SubstitutionTable table = PlainTable();
     std::uniform_int_distribution<int> code(1, 255);
-    for (int k = 0; k < 40; ++k) {
-        std::string text;
-        for (std::size_t n = random() % 5; n > 0; --n) {
-            char c;
-            do
-                c = static_cast<char>(code(random));
-            while (c == '\r' || c == '\n');
-            text += c;
-        }
-        table.setEntry(code(random), text);
-    }
+    for (int k = 0; k < 40; ++k)
+        table.setEntry(code(random), RandomStorableEntry(random, 4));
     table.setEntry('\n', "\n");
     table.setEntry('\r', "\r");
     return table;
@@ -148,7 +140,7 @@ TEST(ReadingInChunks, RandomTablesAndTextsMatchDecodeAndWrapForAnyBufferAndWidth
                 const DecoderRun run = RunDecoder({{"--buffer-size", std::to_string(buffer), "-w",
                                                     std::to_string(width), "-c", charset, input}});
                 ASSERT_EQ(run.exitCode, 0) << run.err;
-                EXPECT_EQ(run.out, DecodeAndWrap(text, table, width))
+                EXPECT_TRUE(SameText(run.out, DecodeAndWrap(text, table, width)))
                     << "round " << round << " buffer " << buffer << " width " << width;
             }
         }
@@ -164,7 +156,7 @@ TEST(ReadingInChunks, AFileOfSeveralDefaultBuffersMatchesDecodeAndWrap)
     for (const char* width : {"0", "80"}) {
         const DecoderRun run = RunDecoder({{"-w", width, input}});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(run.out == DecodeAndWrap(text, PlainTable(), std::stoul(width)))
+        EXPECT_TRUE(SameText(run.out, DecodeAndWrap(text, PlainTable(), std::stoul(width))))
             << "width " << width;
     }
 }

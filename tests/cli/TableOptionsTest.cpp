@@ -1,8 +1,8 @@
 #include "DecoderProcess.h"
+#include "TestTables.h"
 
 #include "table/CharsetFile.h"
 #include "table/CodePages.h"
-#include "table/Presets.h"
 #include "table/TblFile.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,6 @@
 namespace {
 
 const std::string Program = "quillvane-decode: ";
-
-SubstitutionTable PlainTable()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
 
 TEST(ListTables, NamesEveryTableAsTableTakesIt)
 {

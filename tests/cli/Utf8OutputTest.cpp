@@ -1,8 +1,9 @@
 #include "DecodeCase.h"
+#include "SameText.h"
+#include "TestTables.h"
 #include "table/CharsetFile.h"
 #include "table/Decoding.h"
 #include "table/Utf8Table.h"
-#include "tests/core/TestTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ TEST(Utf8Output, CutsWhereWindows1251OutputIsCutForAnyBufferAndWidth)
                 RunDecoder({{"--utf8", "--buffer-size", std::to_string(buffer), "-w",
                              std::to_string(width), "-c", charset, input}});
             ASSERT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_EQ(run.out, ConvertWindows1251ToUtf8(DecodeAndWrap(text, table, width)))
+            EXPECT_TRUE(
+                SameText(run.out, ConvertWindows1251ToUtf8(DecodeAndWrap(text, table, width))))
                 << "buffer " << buffer << " width " << width;
         }
     }

@@ -1,5 +1,5 @@
 #include "table/CharsetFile.h"
-#include "TestTexts.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 
@@ -123,18 +123,8 @@ TEST(CharsetRoundTrip, StorableRandomTablesReadBackAsThemselves)
     std::mt19937 random(13);
     for (int round = 0; round < 50; ++round) {
         SubstitutionTable table;
-        for (int i = 0; i < 256; ++i) {
-            std::string v;
-            const std::size_t length = random() % 4;
-            for (std::size_t k = 0; k < length; ++k) {
-                char c;
-                do
-                    c = static_cast<char>(1 + random() % 255);
-                while (c == '\r' || c == '\n');
-                v += c;
-            }
-            table.setEntry(i, v);
-        }
+        for (int i = 0; i < 256; ++i)
+            table.setEntry(i, RandomStorableEntry(random, 3));
         table.setEntry(10, round % 2 ? "\n" : "x");
         table.setEntry(13, round % 3 ? "\r" : "");
         table.setEntry(5, "[10]");

@@ -1,7 +1,7 @@
 #include "table/CodePages.h"
 #include "table/Windows1251.h"
 
-#include "TestTexts.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

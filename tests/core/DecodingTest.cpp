@@ -1,8 +1,12 @@
 #include "table/Decoding.h"
-#include "TestTexts.h"
+#include "ChunkFeeding.h"
+#include "ReferenceDecoding.h"
+#include "SameText.h"
+#include "TestTables.h"
 #include "WrapCases.h"
 #include "table/ChunkDecoder.h"
 #include "table/DecodingKernels.h"
+#include "table/Presets.h"
 #include "table/StreamDecoder.h"
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
@@ -20,37 +24,10 @@ namespace {
 
 using decoding::Kernels;
 
-// The obvious per-character definition, to compare the fast paths against.
-std::string ReferenceDecodeAndWrap(std::string_view source, const SubstitutionTable& table,
-                                   std::size_t width)
-{
-    std::string decoded;
-    for (unsigned char c : source)
-        decoded += table.entry(c);
-    if (width == 0)
-        return decoded;
-    std::string wrapped;
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        wrapped += decoded[i];
-        if ((i + 1) % width == 0 || i + 1 == decoded.size())
-            wrapped += "\r\n";
-    }
-    return wrapped;
-}
-
-// Every code, 0 included, to the one byte of itself: decoding through it changes nothing.
-SubstitutionTable OneByteTable()
-{
-    SubstitutionTable table;
-    for (int c = 0; c < 256; ++c)
-        table.setEntry(c, std::string(1, static_cast<char>(c)));
-    return table;
-}
-
 TEST(Decoding, PlainTableAtWidthZeroGivesTheSourceBackByteForByte)
 {
     const std::string source = AllNonZeroBytes() + "a\rb\nc\r\nd";
-    EXPECT_EQ(Decode(source, PlainTable()), source);
+    EXPECT_TRUE(SameText(Decode(source, PlainTable()), source));
 }
 
 TEST(Decoding, EntriesExpandAndDropCharacters)
@@ -114,8 +91,8 @@ TEST(Decoding, FastPathsMatchTheReferenceOnRandomTextsAndTables)
         for (std::size_t i = 0; i < length; ++i)
             source += static_cast<char>(byte(random));
         for (std::size_t width : {0u, 1u, 3u, 31u, 32u, 33u, 79u, 80u}) {
-            EXPECT_EQ(DecodeAndWrap(source, table, width),
-                      ReferenceDecodeAndWrap(source, table, width))
+            EXPECT_TRUE(SameText(DecodeAndWrap(source, table, width),
+                                 ReferenceDecodeAndWrap(source, table, width)))
                 << "round " << round << " width " << width;
         }
     }
@@ -139,12 +116,8 @@ std::string StreamInChunks(std::string_view source, const SubstitutionTable& tab
 {
     StreamDecoder decoder(table, width);
     std::string out;
-    std::size_t k = 0;
-    while (!source.empty()) {
-        const std::size_t take = std::min(sizes[k++ % sizes.size()], source.size());
-        EXPECT_TRUE(decoder.Feed(source.substr(0, take), AppendTo(out)));
-        source.remove_prefix(take);
-    }
+    FeedInChunks(source, sizes,
+                 [&](std::string_view chunk) { EXPECT_TRUE(decoder.Feed(chunk, AppendTo(out))); });
     EXPECT_TRUE(decoder.Feed({}, AppendTo(out)));
     EXPECT_TRUE(decoder.Finish(AppendTo(out)));
     return out;
@@ -168,8 +141,8 @@ TEST(StreamDecoder, MatchesDecodeAndWrapWhateverTheChunking)
             sizes.push_back(random() % (round % 3 == 0 ? 4 : 100));
         sizes.push_back(1);
         for (std::size_t width : {0u, 1u, 3u, 31u, 32u, 33u, 80u}) {
-            EXPECT_EQ(StreamInChunks(source, table, width, sizes),
-                      ReferenceDecodeAndWrap(source, table, width))
+            EXPECT_TRUE(SameText(StreamInChunks(source, table, width, sizes),
+                                 ReferenceDecodeAndWrap(source, table, width)))
                 << "round " << round << " width " << width;
         }
     }
@@ -439,8 +412,8 @@ TEST_P(FastPaths, MatchTheReferenceAtBoundaryLengthsForEveryTableShape)
             for (std::size_t length : BoundaryLengths) {
                 const std::string source = MakeText(length, table, random);
                 for (std::size_t width : Widths) {
-                    ASSERT_EQ(Run(source, table, width),
-                              ReferenceDecodeAndWrap(source, table, width))
+                    ASSERT_TRUE(SameText(Run(source, table, width),
+                                         ReferenceDecodeAndWrap(source, table, width)))
                         << "shape " << static_cast<int>(shape) << " variant " << variant
                         << " length " << length << " width " << width;
                 }
@@ -460,8 +433,8 @@ TEST_P(FastPaths, EveryByteValueAtEveryOffsetOfAVectorBlock)
                 std::string source(64 + offset, 'a');
                 source[offset] = static_cast<char>(c);
                 for (std::size_t width : {0u, 32u, 80u}) {
-                    ASSERT_EQ(Run(source, table, width),
-                              ReferenceDecodeAndWrap(source, table, width))
+                    ASSERT_TRUE(SameText(Run(source, table, width),
+                                         ReferenceDecodeAndWrap(source, table, width)))
                         << "shape " << static_cast<int>(shape) << " code " << c << " offset "
                         << offset << " width " << width;
                 }
@@ -470,7 +443,7 @@ TEST_P(FastPaths, EveryByteValueAtEveryOffsetOfAVectorBlock)
             for (int c = 0; c < 256; ++c)
                 all += static_cast<char>(c);
             all = std::string(offset, 'a') + all;
-            EXPECT_EQ(Run(all, table, 0), ReferenceDecodeAndWrap(all, table, 0));
+            EXPECT_TRUE(SameText(Run(all, table, 0), ReferenceDecodeAndWrap(all, table, 0)));
         }
     }
 }
@@ -483,7 +456,8 @@ TEST_P(FastPaths, LongTextsCrossingTheStreamSteps)
         const SubstitutionTable table = MakeTable(shape, random);
         const std::string source = MakeText(300'001, table, random);
         for (std::size_t width : {0u, 1u, 80u, 97u, 5000u}) {
-            ASSERT_EQ(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width))
+            ASSERT_TRUE(
+                SameText(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width)))
                 << "shape " << static_cast<int>(shape) << " width " << width;
         }
     }
@@ -495,12 +469,13 @@ TEST_P(FastPaths, AnEntryLongerThanTheStreamStep)
     table.setEntry('x', std::string(100'000, 'y') + "z");
     const std::string source = "axbxxc";
     for (std::size_t width : {0u, 3u, 80u}) {
-        EXPECT_EQ(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width));
+        EXPECT_TRUE(
+            SameText(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width)));
         decoding::ChunkDecoder decoder(table, width, GetParam());
         std::string out;
         decoder.Feed(source, out);
         decoder.Finish(out);
-        EXPECT_EQ(out, ReferenceDecodeAndWrap(source, table, width));
+        EXPECT_TRUE(SameText(out, ReferenceDecodeAndWrap(source, table, width)));
     }
 }
 
@@ -517,15 +492,10 @@ TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
                 for (std::size_t width : {0u, 1u, 3u, 32u, 33u, 80u}) {
                     decoding::ChunkDecoder decoder(table, width, GetParam());
                     std::string out;
-                    const ExactText exact(source);
-                    std::string_view rest = exact.view();
-                    for (std::size_t k = 0; !rest.empty(); ++k) {
-                        const std::size_t take = std::min(sizes[k % sizes.size()], rest.size());
-                        decoder.Feed(rest.substr(0, take), out);
-                        rest.remove_prefix(take);
-                    }
+                    FeedInChunks(ExactText(source).view(), sizes,
+                                 [&](std::string_view chunk) { decoder.Feed(chunk, out); });
                     decoder.Finish(out);
-                    ASSERT_EQ(out, ReferenceDecodeAndWrap(source, table, width))
+                    ASSERT_TRUE(SameText(out, ReferenceDecodeAndWrap(source, table, width)))
                         << "shape " << static_cast<int>(shape) << " length " << length << " chunk "
                         << sizes[0] << " width " << width;
                 }
@@ -560,8 +530,8 @@ TEST(Decoding, WrapToWidthMatchesTheReference)
     for (std::size_t length : BoundaryLengths) {
         const std::string text = MakeText(length, PlainTable(), random);
         for (std::size_t width : Widths)
-            EXPECT_EQ(WrapToWidth(ExactText(text).view(), width),
-                      ReferenceDecodeAndWrap(text, OneByteTable(), width))
+            EXPECT_TRUE(SameText(WrapToWidth(ExactText(text).view(), width),
+                                 ReferenceDecodeAndWrap(text, IdentityTable(), width)))
                 << "length " << length << " width " << width;
     }
 }
@@ -608,11 +578,13 @@ TEST(Utf8Output, DecodingThroughTheConvertedTableGivesTheUtf8OfTheDecodedText)
         const SubstitutionTable utf8 = ConvertToUtf8(table);
         for (std::size_t length : {0u, 1u, 33u, 1000u}) {
             const std::string source = MakeText(length, table, random);
-            EXPECT_EQ(Decode(source, utf8), ConvertWindows1251ToUtf8(Decode(source, table)))
+            EXPECT_TRUE(
+                SameText(Decode(source, utf8), ConvertWindows1251ToUtf8(Decode(source, table))))
                 << "shape " << static_cast<int>(shape) << " length " << length;
             // Wrapped output: wrap in Windows-1251, then convert.
-            EXPECT_EQ(Decode(DecodeAndWrap(source, table, 80), Windows1251Utf8Table()),
-                      ConvertWindows1251ToUtf8(ReferenceDecodeAndWrap(source, table, 80)));
+            EXPECT_TRUE(
+                SameText(Decode(DecodeAndWrap(source, table, 80), Windows1251Utf8Table()),
+                         ConvertWindows1251ToUtf8(ReferenceDecodeAndWrap(source, table, 80))));
         }
     }
 }

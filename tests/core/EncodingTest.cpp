@@ -1,7 +1,7 @@
 #include "table/Encoding.h"
 #include "table/Decoding.h"
 
-#include "TestTexts.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 

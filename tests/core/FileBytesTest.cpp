@@ -1,4 +1,5 @@
 #include "source/FileBytes.h"
+#include "SameText.h"
 #include "TemporaryFolder.h"
 #include "source/FileDescriptor.h"
 
@@ -26,7 +27,7 @@ TEST_F(FileBytes, ReadsEveryByteRaw)
     write("all.bin", all);
     const Result<std::string> r = ReadWholeFile(path("all.bin"));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value(), all);
+    EXPECT_TRUE(SameText(r.value(), all));
 }
 
 TEST_F(FileBytes, EmptyFileReadsAsEmpty)
@@ -98,7 +99,7 @@ TEST_F(FileBytes, ReadsToTheEndOfAFileLargerThanItsFirstBuffer)
 {
     const std::string big(3 * 65536 + 7, 'q');
     write("big", big);
-    EXPECT_EQ(ReadWholeFile(path("big")).value(), big);
+    EXPECT_TRUE(SameText(ReadWholeFile(path("big")).value(), big));
 }
 
 TEST_F(FileBytes, AtomicWriteReplacesTheFileAndLeavesNoTemporary)
@@ -140,7 +141,7 @@ TEST_F(FileBytes, LimitRefusesOnlyWhatIsLargerThanIt)
         const Result<std::string> r = ReadWholeFile(path("hundred"), c.limit);
         ASSERT_EQ(r.ok(), c.fits) << "limit " << c.limit;
         if (c.fits)
-            EXPECT_EQ(r.value(), bytes) << "limit " << c.limit;
+            EXPECT_TRUE(SameText(r.value(), bytes)) << "limit " << c.limit;
         else
             EXPECT_EQ(r.error().kind, ErrorKind::TooLarge) << "limit " << c.limit;
     }

@@ -1,5 +1,5 @@
 #include "table/Presets.h"
-#include "TestTexts.h"
+#include "TestTables.h"
 #include "table/LayoutPairs.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "source/SourceText.h"
-#include "TestTexts.h"
+#include "SameText.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ TEST(FileBytesThroughCells, PlainCellsKeepEverythingButZeroBytes)
     EXPECT_EQ(SubstituteFileBytes("AB\r\nC", PlainTable()), "AB\r\nC");
     EXPECT_EQ(SubstituteFileBytes(std::string("a\0b", 3), PlainTable()), "a{0}b");
     const std::string all = AllNonZeroBytes();
-    EXPECT_EQ(SubstituteFileBytes(all, PlainTable()), all);
+    EXPECT_TRUE(SameText(SubstituteFileBytes(all, PlainTable()), all));
 }
 
 TEST(FileBytesThroughCells, ChangedCellsReplaceButCrAndLfStay)

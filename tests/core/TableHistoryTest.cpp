@@ -1,5 +1,5 @@
 #include "table/TableHistory.h"
-#include "TestTexts.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 

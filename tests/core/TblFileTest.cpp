@@ -1,7 +1,7 @@
 #include "table/TblFile.h"
 #include "table/CodePages.h"
 
-#include "TestTexts.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "Typing.h"
 #include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
@@ -22,22 +23,13 @@ private slots:
     void aPresetRefreshesTheOutputOnce_data();
     void aPresetRefreshesTheOutputOnce();
     void presetsFillEveryCell();
-
-private:
-    static void replaceCellText(WindowFixture& f, int code, const char* typed)
-    {
-        QLineEdit* cell = f.window->cells().cell(code);
-        cell->setFocus();
-        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
-        WindowFixture::Type(cell, QString::fromUtf8(typed));
-    }
 };
 
 void CellGridTest::typingIntoACellChangesItsEntryAndTheOutput()
 {
     WindowFixture f;
     f.source().setBytes("ABBA\r\nA");
-    replaceCellText(f, 65, "B");
+    TypeIntoCell(f.window->cells(), 65, QStringLiteral("B"));
     QCOMPARE(f.window->table().entry(65), "B");
     QCOMPARE(f.output().bytes(), "BBBB\r\nB");
     // Several characters make the whole text the entry.
@@ -62,7 +54,7 @@ void CellGridTest::undoInACellRestoresTheEntry()
 {
     WindowFixture f;
     f.source().setBytes("q");
-    replaceCellText(f, 'q', "Я");
+    TypeIntoCell(f.window->cells(), 'q', QStringLiteral("Я"));
     QCOMPARE(f.window->table().entry('q'), "\xDF");
     QTest::keyClick(f.window->cells().cell('q'), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.window->table().entry('q'), "q");

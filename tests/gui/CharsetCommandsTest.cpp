@@ -1,14 +1,13 @@
 #include "MenuCommand.h"
 #include "TestFiles.h"
+#include "TestTables.h"
 #include "WindowFixture.h"
 
-#include "table/Presets.h"
 #include "ui/CellGrid.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/WidgetText.h"
 
 #include <QLineEdit>
-#include <QRandomGenerator>
 
 using Question = ScriptedPrompts::Question;
 using Entries = QMap<int, QByteArray>;
@@ -48,30 +47,11 @@ void OpenThroughTheMenu(WindowFixture& f, const QString& path)
     ChooseAnswering(f, MenuItem::OpenCharset, Question::OpenCharsetPath, path);
 }
 
-SubstitutionTable PlainTable()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
-
 // Each cell shows its entry, cell 0 included.
 void CompareCellsWithEntries(const MainWindow& window, const SubstitutionTable& table)
 {
     for (int code = 0; code < 256; ++code)
         QCOMPARE(window.cells().cell(code)->text(), ToWidgetText(table.entry(code)));
-}
-
-// An entry of up to six bytes that a charset file holds: no CR, LF or zero byte.
-std::string RandomStorableEntry(QRandomGenerator& random)
-{
-    std::string entry(random.bounded(7), ' ');
-    for (char& c : entry) {
-        do
-            c = static_cast<char>(random.bounded(1, 256));
-        while (c == '\r' || c == '\n');
-    }
-    return entry;
 }
 
 } // namespace
@@ -304,15 +284,15 @@ void CharsetCommandsTest::savedTablesOpenAsThemselves()
     CurrentTemporaryFolder folder;
     WindowFixture saving;
     WindowFixture opening;
-    QRandomGenerator random(20261222);
+    std::mt19937 random(20261222);
     for (int round = 0; round < 40; ++round) {
         SubstitutionTable table;
         for (int code = 0; code < 256; ++code)
-            table.setEntry(code, RandomStorableEntry(random));
+            table.setEntry(code, RandomStorableEntry(random, 6));
         // Entries 10 and 13 may also be their own line end, which goes through its escape.
-        if (random.bounded(2) == 0)
+        if (random() % 2 == 0)
             table.setEntry('\n', "\n");
-        if (random.bounded(2) == 0)
+        if (random() % 2 == 0)
             table.setEntry('\r', "\r");
         saving.window->table() = table;
 

@@ -1,5 +1,7 @@
+#include "CompareText.h"
 #include "MenuCommand.h"
 #include "TestFiles.h"
+#include "TestTables.h"
 #include "WindowFixture.h"
 
 #include "table/Decoding.h"
@@ -125,13 +127,6 @@ QByteArray OneLongLine()
     return line;
 }
 
-SubstitutionTable PlainTable()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
-
 // Answers the open dialog with a file it removes before the program gets to it, as another
 // program may between the dialog and the reading.
 class RemovingPrompts final : public Prompts
@@ -249,8 +244,8 @@ void HostileInputTest::sourceFile()
 
     const Messages message{{"error", "Error reading\n" + path}};
     QCOMPARE(f.prompts.messages(), refused ? message : Messages());
-    QVERIFY(f.source().bytes() == source.toStdString());
-    QVERIFY(f.output().bytes() == output.toStdString());
+    COMPARE_TEXT(f.source().bytes(), source.toStdString());
+    COMPARE_TEXT(f.output().bytes(), output.toStdString());
     QVERIFY(f.window->table() == PlainTable());
     // Laying out a line of megabytes takes the editor seconds; the window never shows it.
     f.source().setBytes("");

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "Typing.h"
 #include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
@@ -13,19 +14,6 @@
 using CellEdits = QMap<int, QString>;
 
 namespace {
-
-// Types the text over the cell's whole text, as the user would; an empty text deletes it.
-void TypeIntoCell(MainWindow& window, int code, const QString& text)
-{
-    QLineEdit* cell = window.cells().cell(code);
-    cell->setFocus();
-    cell->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(cell, Qt::Key_Delete);
-    // keyClicks takes Latin-1 only; a key event carries any text.
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, cell, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 QByteArray Bytes(const TextPane& pane)
 {
@@ -118,7 +106,7 @@ void SourceLoadingTest::loadingTurnsBytesIntoCellTexts()
     QVERIFY(WriteFileBytes(folder.path("text.bin"), file));
     WindowFixture f;
     for (auto edit = edits.cbegin(); edit != edits.cend(); ++edit)
-        TypeIntoCell(*f.window, edit.key(), edit.value());
+        TypeIntoCell(f.window->cells(), edit.key(), edit.value());
     f.source().setBytes("previous text");
 
     f.loadSourceFile(folder.path("text.bin"));

@@ -1,5 +1,6 @@
 #include "MenuCommand.h"
 #include "TestFiles.h"
+#include "Typing.h"
 #include "WindowFixture.h"
 
 #include "table/Decoding.h"
@@ -99,9 +100,9 @@ void UndoTest::everyTableCommandIsOneStep()
     // Typed cells first, so that the plain preset has something to change and the cells
     // differ from what any command writes.
     f.window->cells().cell(0)->setFocus();
-    WindowFixture::Type(f.window->cells().cell(0), QStringLiteral("#"));
+    TypeText(f.window->cells().cell(0), QStringLiteral("#"));
     f.window->cells().cell('q')->setFocus();
-    WindowFixture::Type(f.window->cells().cell('q'), QStringLiteral("Щ"));
+    TypeText(f.window->cells().cell('q'), QStringLiteral("Щ"));
     f.window->widthSlider()->setFocus();
     const Shown before = ShownBy(f);
     QCOMPARE(f.output().bytes(), Decoded(f));
@@ -229,7 +230,7 @@ void UndoTest::typingInACellIsOneStepUntilTheFocusLeaves()
     QLineEdit* a = f.window->cells().cell('A');
     a->setFocus();
     a->selectAll();
-    WindowFixture::Type(a, QStringLiteral("xyz"));
+    TypeText(a, QStringLiteral("xyz"));
     QTest::keyClick(a, Qt::Key_Backspace);
     QCOMPARE(f.output().bytes(), "xyB");
     // Tab moves the focus on to the next cell: a new run starts there.
@@ -237,7 +238,7 @@ void UndoTest::typingInACellIsOneStepUntilTheFocusLeaves()
     QLineEdit* b = f.window->cells().cell('B');
     QCOMPARE(QApplication::focusWidget(), b);
     b->selectAll();
-    WindowFixture::Type(b, QStringLiteral("uv"));
+    TypeText(b, QStringLiteral("uv"));
     QCOMPARE(f.output().bytes(), "xyuv");
 
     f.window->widthSlider()->setFocus();
@@ -261,7 +262,7 @@ void UndoTest::undoBringsBackAnEditedCellZero()
     QLineEdit* zero = f.window->cells().cell(0);
     zero->setFocus();
     zero->selectAll();
-    WindowFixture::Type(zero, QStringLiteral("Z"));
+    TypeText(zero, QStringLiteral("Z"));
     f.window->widthSlider()->setFocus();
     RunMenuCommand(f.context(), MenuItem::PlainPreset);
     QCOMPARE(zero->text(), QStringLiteral("{0}"));

@@ -1,3 +1,4 @@
+#include "Typing.h"
 #include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
@@ -51,19 +52,6 @@ QWidget* Widget(WindowFixture& f, Field field)
         return &f.output();
     }
     return nullptr;
-}
-
-// One key press per character, a character outside the Basic Multilingual Plane included, as
-// a keyboard or an input method gives it.
-void TypeCharacters(QWidget* widget, const QString& text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 } // namespace
@@ -121,7 +109,7 @@ void UnstorableCharacterTest::fieldShowsWhatIsStored()
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         line->clear();
     if (entry == Entry::Typed) {
-        TypeCharacters(widget, text);
+        TypeText(widget, text);
     } else {
         QGuiApplication::clipboard()->setText(text);
         RunMenuCommand(f.context(), MenuItem::Paste);
@@ -150,10 +138,10 @@ void UnstorableCharacterTest::cursorStaysAfterTheTakenText()
     cell->setFocus();
     cell->clear();
     // A character outside the Basic Multilingual Plane takes two places until it becomes "?".
-    TypeCharacters(cell, QStringLiteral("😀x"));
+    TypeText(cell, QStringLiteral("😀x"));
     QCOMPARE(cell->text(), QStringLiteral("?x"));
     QCOMPARE(cell->cursorPosition(), 2);
-    TypeCharacters(cell, QStringLiteral("y"));
+    TypeText(cell, QStringLiteral("y"));
     QCOMPARE(cell->text(), QStringLiteral("?xy"));
 }
 

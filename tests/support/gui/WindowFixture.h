@@ -8,7 +8,6 @@
 #include "ui/TextPane.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QTest>
 
 #include <memory>
@@ -37,22 +36,6 @@ struct WindowFixture
     {
         const CommandContext& c = context();
         LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, path);
-    }
-
-    // Types the text as key presses, non-ASCII characters included (QTest::keyClicks takes
-    // only ASCII).
-    static void Type(QWidget* widget, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(widget, c.toLatin1());
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(widget, &press);
-            QApplication::sendEvent(widget, &release);
-        }
     }
 
     // A text of `lines` numbered lines, CR LF after each.

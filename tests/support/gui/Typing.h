@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/CellGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+// Types the text into the widget, one key press per character as a keyboard or an input
+// method gives it, characters outside the Basic Multilingual Plane included (QTest::keyClicks
+// takes Latin-1 only).
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x20 && c < 0x7F) {
+            QTest::keyClick(widget, static_cast<char>(c));
+            continue;
+        }
+        const QString character = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Types the text over the cell's whole text, as the user would; an empty text deletes it.
+inline void TypeIntoCell(const CellGrid& cells, int code, const QString& text)
+{
+    QLineEdit* cell = cells.cell(code);
+    cell->setFocus();
+    cell->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(cell, Qt::Key_Delete);
+    TypeText(cell, text);
+}
