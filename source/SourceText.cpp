@@ -1,9 +1,7 @@
 #include "source/SourceText.h"
 
+#include "table/DecodedLength.h"
 #include "table/Decoding.h"
-
-#include <array>
-#include <cstdint>
 
 namespace {
 
@@ -24,14 +22,7 @@ std::string SubstituteFileBytes(std::string_view bytes, SubstitutionTable cellTe
 
 std::size_t SubstitutedLength(std::string_view bytes, SubstitutionTable cellTexts)
 {
-    const SubstitutionTable texts = WithLineEndsKept(std::move(cellTexts));
-    std::array<std::size_t, SubstitutionTable::Size> counts{};
-    for (const char b : bytes)
-        ++counts[static_cast<std::uint8_t>(b)];
-    std::size_t length = 0;
-    for (int code = 0; code < SubstitutionTable::Size; ++code)
-        length += counts[code] * texts.entry(static_cast<std::uint8_t>(code)).size();
-    return length;
+    return DecodedLength(CountBytes(bytes), WithLineEndsKept(std::move(cellTexts)), 0);
 }
 
 std::string ScrollyText(std::string_view output, std::string_view source)

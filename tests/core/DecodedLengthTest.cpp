@@ -1,6 +1,6 @@
 #include "table/DecodedLength.h"
+#include "TestTables.h"
 #include "table/Decoding.h"
-#include "table/Presets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,6 @@
 #include <string>
 
 namespace {
-
-SubstitutionTable PlainTable()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
 
 TEST(CountBytes, CountsEveryByteWhateverTheLengthsTail)
 {
