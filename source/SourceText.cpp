@@ -28,7 +28,12 @@ std::size_t SubstitutedLength(std::string_view bytes, SubstitutionTable cellText
 std::string ScrollyText(std::string_view output, std::string_view source)
 {
     std::string text;
-    text.reserve(output.size() + source.size() + 4);
+    text.reserve(ScrollyTextSize(output, source));
     text.append(output).append("\r\n").append(source).append("\r\n");
     return text;
+}
+
+std::size_t ScrollyTextSize(std::string_view output, std::string_view source)
+{
+    return output.size() + source.size() + 4;
 }

@@ -17,3 +17,5 @@ std::size_t SubstitutedLength(std::string_view bytes, SubstitutionTable cellText
 
 // What the Scrolly.txt button writes: the output text, CR LF, the source text, CR LF.
 std::string ScrollyText(std::string_view output, std::string_view source);
+// The length of that text, known before it is built.
+std::size_t ScrollyTextSize(std::string_view output, std::string_view source);

@@ -16,18 +16,16 @@
 
 namespace {
 
-// Files up to this size are loaded: a 255 MiB text took 7.6 s and 3.3 GiB at the peak, in
-// the two panes and the copies on the way there. Larger ones are refused before they are
-// read, since the file system may report any size: a sparse file claims gigabytes it lacks.
-constexpr std::size_t MaxSourceFileBytes = std::size_t{256} << 20;
-
 Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
-                           const OutputRefresh& refreshOutput, const QString& path)
+                           const OutputRefresh& refreshOutput, const QString& path,
+                           std::size_t fileLimit)
 {
     // The size is only a hint here, for the cursor.
     const BusyCursor busy(static_cast<std::size_t>(QFileInfo(path).size()));
     const std::string pathBytes = QFile::encodeName(path).toStdString();
-    Result<std::string> file = ReadWholeFile(pathBytes, MaxSourceFileBytes);
+    // Refused before they are read, since the file system may report any size: a sparse file
+    // claims gigabytes it lacks.
+    Result<std::string> file = ReadWholeFile(pathBytes, fileLimit);
     if (!file.ok())
         return file.error();
     std::string bytes = std::move(file).value();
@@ -48,32 +46,37 @@ Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
 } // namespace
 
 void LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
-                    Prompts& prompts, const QString& path)
+                    Prompts& prompts, const QString& path, std::size_t fileLimit)
 {
     // Shown once the busy cursor is gone.
-    if (!ReplaceSource(cells, source, refreshOutput, path).ok())
+    if (!ReplaceSource(cells, source, refreshOutput, path, fileLimit).ok())
         prompts.showMessage(QStringLiteral("error"), QStringLiteral("Error reading\n") + path);
 }
 
-void LoadStartupFiles(const CommandContext& c, const QStringList& arguments)
+void LoadStartupFiles(const CommandContext& c, const QStringList& arguments, std::size_t fileLimit)
 {
     // A table named on the command line (as the desktop's "open with" passes it) is opened
     // as a table: loaded as a source text it would only show its own lines. It is opened after
     // scrolly.txt, which must come in through the plain cells to hold what the panes held.
     const bool table = !arguments.isEmpty() && IsCharsetPath(arguments.constFirst());
     if (!arguments.isEmpty() && !table)
-        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, arguments.constFirst());
+        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, arguments.constFirst(),
+                       fileLimit);
     const QFileInfo scrolly(QString::fromLatin1(ScrollyFileName));
     if (scrolly.isFile() && scrolly.size() > 0)
-        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, scrolly.filePath());
+        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, scrolly.filePath(),
+                       fileLimit);
     if (table && LoadCharsetFile(c.tableChanges, c.prompts, arguments.constFirst()))
         c.refreshOutput();
 }
 
-void SaveScrollyFile(const TextPane& output, const TextPane& source, Prompts& prompts)
+void SaveScrollyFile(const TextPane& output, const TextPane& source, Prompts& prompts,
+                     std::size_t fileLimit)
 {
-    const std::string text = ScrollyText(output.bytes(), source.bytes());
-    if (!WriteFileAtomically(ScrollyFileName, text).ok())
+    // What the next start could not load back is not written either; the file there stays.
+    const std::size_t size = ScrollyTextSize(output.bytes(), source.bytes());
+    if (size > fileLimit ||
+        !WriteFileAtomically(ScrollyFileName, ScrollyText(output.bytes(), source.bytes())).ok())
         prompts.showMessage(QStringLiteral("Ошибка"),
                             QStringLiteral("Не удалось сохранить scrolly.txt"));
 }

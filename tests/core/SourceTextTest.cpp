@@ -52,4 +52,11 @@ TEST(Scrolly, BothTextsEachFollowedByCrLf)
     EXPECT_EQ(ScrollyText("X", "Y\r\n"), "X\r\nY\r\n\r\n");
 }
 
+TEST(Scrolly, SizeIsKnownBeforeTheTextIsBuilt)
+{
+    for (const auto& [output, source] :
+         {std::pair{"", ""}, std::pair{"X", "Y\r\n"}, std::pair{"\xC0\xFF output", ""}})
+        EXPECT_EQ(ScrollyTextSize(output, source), ScrollyText(output, source).size());
+}
+
 } // namespace

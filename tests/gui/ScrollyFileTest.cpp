@@ -26,6 +26,8 @@ private slots:
     void clickWritesOutputThenSourceAndChangesNothing();
     void secondClickReplacesTheFile();
     void restartLoadsWhatTheButtonWrote();
+    void whatTheButtonMayWriteTheNextStartReads_data();
+    void whatTheButtonMayWriteTheNextStartReads();
     void failedWriteKeepsThePreviousFile_data();
     void failedWriteKeepsThePreviousFile();
     void vanishedCurrentFolderIsReported();
@@ -85,6 +87,55 @@ void ScrollyFileTest::restartLoadsWhatTheButtonWrote()
     QCOMPARE(QByteArray::fromStdString(after.source().bytes()), expected);
     QCOMPARE(QByteArray::fromStdString(after.output().bytes()), expected);
     QVERIFY(after.prompts.messages().isEmpty());
+}
+
+void ScrollyFileTest::whatTheButtonMayWriteTheNextStartReads_data()
+{
+    QTest::addColumn<int>("outputLength");
+    QTest::addColumn<int>("sourceLength");
+    QTest::addColumn<bool>("written");
+    // The start-up load reads files of up to 64 bytes here; the text has 4 bytes of line ends.
+    QTest::newRow("both panes empty") << 0 << 0 << true;
+    QTest::newRow("one byte under the limit") << 30 << 29 << true;
+    QTest::newRow("the limit exactly") << 30 << 30 << true;
+    QTest::newRow("one byte over the limit") << 30 << 31 << false;
+    QTest::newRow("the output alone over the limit") << 70 << 0 << false;
+    QTest::newRow("far over the limit") << 5000 << 5000 << false;
+}
+
+// A button that wrote what the next start refuses would lose the text it meant to keep: the
+// start says "Error reading", and the next press replaces the file.
+void ScrollyFileTest::whatTheButtonMayWriteTheNextStartReads()
+{
+    QFETCH(int, outputLength);
+    QFETCH(int, sourceLength);
+    QFETCH(bool, written);
+    constexpr std::size_t Limit = 64;
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("scrolly.txt"), "previous\r\n"));
+    const std::string output(static_cast<std::size_t>(outputLength), 'o');
+    const std::string source(static_cast<std::size_t>(sourceLength), 's');
+    using Messages = QList<QPair<QString, QString>>;
+    Messages saving;
+    {
+        WindowFixture before;
+        before.output().setBytes(output);
+        before.source().setBytes(source);
+        SaveScrollyFile(before.output(), before.source(), before.prompts, Limit);
+        saving = before.prompts.messages();
+    }
+    // Whatever the button left in place, the next start loads whole.
+    const QByteArray inPlace = ReadFileBytes(folder.path("scrolly.txt"));
+    WindowFixture after;
+    LoadStartupFiles(after.context(), {}, Limit);
+    QVERIFY(after.prompts.messages().isEmpty());
+    QCOMPARE(QByteArray::fromStdString(after.source().bytes()), inPlace);
+
+    const QByteArray expected =
+        written ? QByteArray::fromStdString(output + "\r\n" + source + "\r\n") : "previous\r\n";
+    QCOMPARE(inPlace, expected);
+    QCOMPARE(saving, written ? Messages() : Messages{FailureMessage});
+    QCOMPARE(folder.names(), QStringList{"scrolly.txt"});
 }
 
 void ScrollyFileTest::failedWriteKeepsThePreviousFile_data()
