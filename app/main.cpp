@@ -11,6 +11,6 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     GuardedApplication app(argc, argv);
     RunQuillvane(app);
-    // Nothing is saved on the way out, and the program always ends with exit code 0.
+    // The program always ends with exit code 0, also after the question before quitting.
     return 0;
 }

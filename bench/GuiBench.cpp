@@ -30,6 +30,7 @@ public:
     QString askOpenCharsetPath() override { return {}; }
     QString askSplitLength() override { return {}; }
     void showMessage(const QString&, const QString&) override {}
+    SaveAnswer askSaveTable() override { return SaveAnswer::Discard; }
 };
 
 // Ordinary lines of Cyrillic words, CR LF after each, about `bytes` long.

@@ -31,6 +31,12 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() != m_window)
         return false;
 
+    // A key a widget leaves unhandled goes on to its parents; it counts once, for the widget
+    // that has the focus (the window itself when none has).
+    const QWidget* focused = QApplication::focusWidget();
+    if (watched != (focused != nullptr ? focused : m_window))
+        return false;
+
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
         // The key still reaches the control; the program ends once this event is handled.
@@ -42,10 +48,7 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
 
-    // A key a widget leaves unhandled goes on to its parents; it counts once, for the widget
-    // that has the focus (the window itself when none has).
-    const QWidget* focused = QApplication::focusWidget();
-    if (watched != (focused != nullptr ? focused : m_window) || IsTextField(focused))
+    if (IsTextField(focused))
         return false;
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     const bool control = modifiers == Qt::ControlModifier;

@@ -10,6 +10,7 @@
 #include "ui/MenuBar.h"
 #include "ui/MenuCommands.h"
 #include "ui/PaneCoupling.h"
+#include "ui/QuitQuestion.h"
 #include "ui/SliderNotices.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/StoredTextValidator.h"
@@ -17,6 +18,7 @@
 #include "ui/TextPane.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -99,7 +101,9 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     BuildMenu(*menuBar(), [this](MenuItem item) { RunMenuCommand(*m_context, item); });
     auto* keys = new KeyboardCommands(this);
     qApp->installEventFilter(keys);
-    connect(keys, &KeyboardCommands::escapePressed, this, &MainWindow::close);
+    // Once the key is handled: the question before quitting must not open in the middle of
+    // the key's way through the widgets, which would take it again once the question closes.
+    connect(keys, &KeyboardCommands::escapePressed, this, &MainWindow::close, Qt::QueuedConnection);
     connect(keys, &KeyboardCommands::selectAllPressed, this,
             [this] { RunMenuCommand(*m_context, MenuItem::SelectAll); });
     connect(keys, &KeyboardCommands::undoPressed, this,
@@ -164,4 +168,9 @@ void MainWindow::onWidthChanged()
     setWindowTitle(QStringLiteral("Quillvane 1.3.2d, w:") + QString::number(width));
     m_widthSlider->setToolTip(QString::number(width));
     m_context->refreshOutput();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(MayQuit(*m_tableChanges, m_prompts));
 }

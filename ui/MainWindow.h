@@ -42,6 +42,11 @@ public:
     // What the commands work on: the table, the controls, the prompts and the refresh.
     const CommandContext& context() const { return *m_context; }
 
+protected:
+    // Escape, "Выход" and the close button all come here. A table changed since it was last
+    // saved or opened is not dropped without a question.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // Runs for every notice of the slider, also when the width stays.
     void onWidthChanged();

@@ -16,4 +16,14 @@ public:
     virtual QString askSplitLength() = 0;
     // A modal message with an OK button only and no icon.
     virtual void showMessage(const QString& title, const QString& text) = 0;
+
+    enum class SaveAnswer
+    {
+        Save,    // "Да"
+        Discard, // "Нет"
+        Cancel,  // "Отмена", Escape or the dialog closed
+    };
+    // "Сохранить набор?", asked before the program ends with a table changed since it was
+    // last saved or opened.
+    virtual SaveAnswer askSaveTable() = 0;
 };

@@ -14,6 +14,7 @@ public:
     QString askOpenCharsetPath() override;
     QString askSplitLength() override;
     void showMessage(const QString& title, const QString& text) override;
+    SaveAnswer askSaveTable() override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -145,6 +145,7 @@ public:
     {
         m_messages.append({title, text});
     }
+    SaveAnswer askSaveTable() override { return SaveAnswer::Cancel; }
     const QList<QPair<QString, QString>>& messages() const { return m_messages; }
 
 private:

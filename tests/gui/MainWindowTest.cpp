@@ -351,7 +351,8 @@ void MainWindowTest::escapeClosesTheWindow()
     WindowFixture f;
     f.window->cells().cell(65)->setFocus();
     QTest::keyClick(f.window->cells().cell(65), Qt::Key_Escape);
-    QVERIFY(!f.window->isVisible());
+    // The window closes once the key is handled.
+    QTRY_VERIFY(!f.window->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

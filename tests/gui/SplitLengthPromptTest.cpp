@@ -1,3 +1,5 @@
+#include "ModalDialogWatch.h"
+
 #include "ui/QtPrompts.h"
 
 #include <QApplication>
@@ -5,12 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
-// What the dialog showed when it came up, recorded from inside its event loop and checked
-// after it has closed.
+// What the dialog showed when it came up.
 struct SeenDialog
 {
     QString title;
@@ -60,23 +60,17 @@ void SplitLengthPromptTest::answersWhatTheFieldHoldsOrNothing()
     prompts.setParent(&parent);
 
     SeenDialog seen;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        poll.stop();
-        auto* field = dialog->findChild<QLineEdit*>();
-        const auto* label = dialog->findChild<QLabel*>();
-        seen = {dialog->windowTitle(), label ? label->text() : QString(),
+    const ModalDialogWatch<QInputDialog> watch([&](QInputDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>();
+        const auto* label = dialog.findChild<QLabel*>();
+        seen = {dialog.windowTitle(), label ? label->text() : QString(),
                 field ? field->text() : QString()};
         if (field != nullptr && !typed.isNull()) {
             field->selectAll();
             QTest::keyClick(field, Qt::Key_Delete);
             QTest::keyClicks(field, typed);
         }
-        QWidget* target = field ? static_cast<QWidget*>(field) : dialog;
+        QWidget* target = field ? static_cast<QWidget*>(field) : &dialog;
         switch (ending) {
         case Ending::Enter:
             QTest::keyClick(target, Qt::Key_Return);
@@ -85,11 +79,10 @@ void SplitLengthPromptTest::answersWhatTheFieldHoldsOrNothing()
             QTest::keyClick(target, Qt::Key_Escape);
             break;
         case Ending::Close:
-            dialog->close();
+            dialog.close();
             break;
         }
     });
-    poll.start();
 
     const QString result = prompts.askSplitLength();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program in a real X server, waits for its window, presses Escape and
-# checks that the program ends by itself with exit code 0.
+# checks that the program ends by itself with exit code 0: with the table as it was at start,
+# no question comes first.
 set -euo pipefail
 
 binary=$1

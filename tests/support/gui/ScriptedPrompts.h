@@ -16,6 +16,8 @@ public:
         SaveCharsetPath,
         OpenCharsetPath,
         SplitLength,
+        // Answered "Да", "Нет" or "Отмена".
+        SaveTable,
     };
 
     void answer(Question question, const QString& reply) { m_script.append({question, reply}); }
@@ -31,6 +33,16 @@ public:
     void showMessage(const QString& title, const QString& text) override
     {
         m_messages.append({title, text});
+    }
+    // Unscripted, it is answered "Отмена": the program goes on.
+    SaveAnswer askSaveTable() override
+    {
+        const QString reply = take(Question::SaveTable, "save table");
+        if (reply == QStringLiteral("Да"))
+            return SaveAnswer::Save;
+        if (reply == QStringLiteral("Нет"))
+            return SaveAnswer::Discard;
+        return SaveAnswer::Cancel;
     }
 
 private:

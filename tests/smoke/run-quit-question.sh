@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Starts the real program, types into cell 1 and presses Escape: the question "Сохранить
+# набор?" must come up while the program goes on. Escape on the question goes back to the
+# window; at the next Escape, "Нет" ends the program with exit code 0.
+set -euo pipefail
+
+binary=$1
+work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/xvfb.sh"
+
+fail() {
+    echo "smoke: $*" >&2
+    exit 1
+}
+
+# Prints the id of the question's window once it is shown; nothing when it does not come.
+find_question() {
+    timeout 10 xdotool search --sync --onlyvisible --name '^Quillvane$' | head -n 1 || true
+}
+
+still_running() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended without a word"
+}
+
+# An empty working folder: no scrolly.txt is loaded.
+(cd "$work" && exec "$binary") &
+app_pid=$!
+
+window=$(find_main_window)
+xdotool windowfocus --sync "$window"
+# Tab reaches the source pane, the output pane, the button, the slider, the substitution field,
+# cell 0 and then cell 1.
+xdotool key Tab Tab Tab Tab Tab Tab Tab x
+
+xdotool key Escape
+question=$(find_question)
+[ -n "$question" ] || fail "no question after Escape with the table changed"
+still_running
+echo "smoke: the question came up"
+
+# Escape on the question is "Отмена": the question goes, the program stays.
+xdotool windowfocus --sync "$question"
+xdotool key Escape
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Quillvane$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Quillvane$' >/dev/null 2>&1 && fail "the question stayed"
+still_running
+echo "smoke: Отмена went back to the window"
+
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+question=$(find_question)
+[ -n "$question" ] || fail "no question at the second Escape"
+xdotool windowfocus --sync "$question"
+# The default button "Да" has the focus; Tab moves it on to "Нет".
+xdotool key Tab space
+wait_for_exit "$app_pid"
+echo "smoke: Нет ended the program with exit code $exit_status"
+exit "$exit_status"
