@@ -2,20 +2,25 @@
 
 #include "source/FileBytes.h"
 #include "table/CharsetFile.h"
+#include "table/TblFile.h"
 #include "table/Utf8Reading.h"
 #include "ui/Prompts.h"
 #include "ui/TableChanges.h"
+#include "ui/TblProblemMessage.h"
 #include "ui/WidgetText.h"
 
 #include <QFile>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 const QString ErrorTitle = QStringLiteral("Ошибка");
+const QString WarningTitle = QStringLiteral("Предупреждение");
 const QString CharsetExtension = QStringLiteral(".charset");
-// 256 lines of a few characters make a charset file; one far above this size is refused
-// before it is read, whatever size the file system reports for it.
+// 256 lines of a few characters make a charset or .tbl file; one far above this size is
+// refused before it is read, whatever size the file system reports for it.
 constexpr std::size_t MaxCharsetFileBytes = std::size_t{64} << 20;
 
 QString WithCharsetExtension(const QString& chosen)
@@ -57,7 +62,37 @@ QString UnstorableMessage(const SubstitutionTable& table,
             QStringLiteral("\nЯчейка %1 содержит «%2», а при чтении набора этот текст станет %3.")
                 .arg(QString::number(code), ToWidgetText(table.entry(code)), becomes);
     }
-    return text;
+    return text + QStringLiteral("\nФайл .tbl хранит любой набор: сохраните его под именем, "
+                                 "оканчивающимся на .tbl.");
+}
+
+bool IsTblFile(const QString& path)
+{
+    return IsTblPath(path.toStdString());
+}
+
+// Writes the bytes in place of the file, or says that it could not.
+bool WriteTableFile(const QString& path, const std::string& bytes, Prompts& prompts)
+{
+    if (WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes).ok())
+        return true;
+    prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
+    return false;
+}
+
+// The bytes of the file the table is saved as, or nothing when a charset file cannot hold it
+// (which was reported).
+std::optional<std::string> TableFileBytes(const SubstitutionTable& table, const QString& path,
+                                          Prompts& prompts)
+{
+    if (IsTblFile(path))
+        return WriteTbl(table);
+    const std::vector<UnstorableEntry> unstorable = FindUnstorableEntries(table);
+    if (!unstorable.empty()) {
+        prompts.showMessage(ErrorTitle, UnstorableMessage(table, unstorable));
+        return std::nullopt;
+    }
+    return WriteCharset(table);
 }
 
 } // namespace
@@ -67,17 +102,10 @@ bool SaveCharsetFile(TableChanges& changes, Prompts& prompts)
     const QString chosen = prompts.askSaveCharsetPath();
     if (chosen.isEmpty())
         return false;
-    const QString path = WithCharsetExtension(chosen);
-    const SubstitutionTable& table = changes.table();
-    const std::vector<UnstorableEntry> unstorable = FindUnstorableEntries(table);
-    if (!unstorable.empty()) {
-        prompts.showMessage(ErrorTitle, UnstorableMessage(table, unstorable));
+    const QString path = IsTblFile(chosen) ? chosen : WithCharsetExtension(chosen);
+    const std::optional<std::string> bytes = TableFileBytes(changes.table(), path, prompts);
+    if (!bytes || !WriteTableFile(path, *bytes, prompts))
         return false;
-    }
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteCharset(table)).ok()) {
-        prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
-        return false;
-    }
     changes.markSaved();
     return true;
 }
@@ -85,6 +113,11 @@ bool SaveCharsetFile(TableChanges& changes, Prompts& prompts)
 bool IsCharsetPath(const QString& path)
 {
     return path.right(CharsetExtension.size()).toLower() == CharsetExtension;
+}
+
+bool IsTablePath(const QString& path)
+{
+    return IsCharsetPath(path) || IsTblFile(path);
 }
 
 void OpenCharsetFile(TableChanges& changes, Prompts& prompts)
@@ -102,13 +135,27 @@ bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const QString& pat
         prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
         return false;
     }
+    if (IsTblFile(path)) {
+        std::vector<TblProblem> problems;
+        changes.apply(
+            [&](SubstitutionTable& table) {
+                TblReading reading = ReadTbl(file.value(), table);
+                problems = std::move(reading.problems);
+                return reading.written;
+            },
+            TableChanges::Output::Keep);
+        changes.markSaved();
+        if (!problems.empty())
+            prompts.showMessage(WarningTitle, TblProblemMessage(problems, path));
+        return true;
+    }
     changes.apply([&file](SubstitutionTable& table) { return ReadCharset(file.value(), table); },
                   TableChanges::Output::Keep);
     changes.markSaved();
     // Read as Windows-1251 all the same: the file format says so, and a guess could be wrong.
     if (LooksLikeUtf8(file.value()))
         prompts.showMessage(
-            QStringLiteral("Предупреждение"),
+            WarningTitle,
             QStringLiteral("Файл набора похож на UTF-8, а прочитан, как всякий файл набора, в "
                            "Windows-1251: буквы в ячейках могут оказаться не те.\n") +
                 path);

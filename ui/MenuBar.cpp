@@ -44,6 +44,13 @@ const std::vector<MenuDescription>& MenuTree()
           {E::Command, I::CapitaliseAfterPeriod, "После точки(.)"},
           {E::Command, I::CapitaliseAfterSpace, "после пробела"},
           {E::SubmenuEnd}}},
+        {"Кодировки",
+         {{E::Command, I::CodePageKoi8R, "KOI8-R"},
+          {E::Command, I::CodePageKoi8U, "KOI8-U"},
+          {E::Command, I::CodePageCp866, "CP866"},
+          {E::Command, I::CodePageIso8859_5, "ISO-8859-5"},
+          {E::Command, I::CodePageMacCyrillic, "Mac Cyrillic"},
+          {E::Command, I::CodePageWindows1251, "Windows-1251"}}},
         {"Анализ", {{E::Command, I::Undo, "Отменить"}, {E::Command, I::Redo, "Повторить"}}},
     };
     return tree;

@@ -30,6 +30,12 @@ enum class MenuItem
     SelectAll = 16,
     Undo = 17,
     Redo = 18,
+    CodePageKoi8R = 19,
+    CodePageKoi8U = 20,
+    CodePageCp866 = 21,
+    CodePageIso8859_5 = 22,
+    CodePageMacCyrillic = 23,
+    CodePageWindows1251 = 24,
 };
 
 // An entry of a menu: a command with its item, a separator, or the start or end of a submenu

@@ -67,5 +67,23 @@ void RunMenuCommand(const CommandContext& c, MenuItem item)
     case MenuItem::Redo:
         c.tableChanges.redo();
         break;
+    case MenuItem::CodePageKoi8R:
+        RunCodePageCommand(c.tableChanges, CodePage::Koi8R);
+        break;
+    case MenuItem::CodePageKoi8U:
+        RunCodePageCommand(c.tableChanges, CodePage::Koi8U);
+        break;
+    case MenuItem::CodePageCp866:
+        RunCodePageCommand(c.tableChanges, CodePage::Cp866);
+        break;
+    case MenuItem::CodePageIso8859_5:
+        RunCodePageCommand(c.tableChanges, CodePage::Iso8859_5);
+        break;
+    case MenuItem::CodePageMacCyrillic:
+        RunCodePageCommand(c.tableChanges, CodePage::MacCyrillic);
+        break;
+    case MenuItem::CodePageWindows1251:
+        RunCodePageCommand(c.tableChanges, CodePage::Windows1251);
+        break;
     }
 }

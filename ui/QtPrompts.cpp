@@ -8,13 +8,17 @@
 
 namespace {
 
-const QString CharsetFilter = QStringLiteral("Charset (*.charset)");
+// Both kinds of table file, then each alone.
+const QStringList TableFilters = {QStringLiteral("Наборы (*.charset *.tbl)"),
+                                  QStringLiteral("Charset (*.charset)"),
+                                  QStringLiteral("Tbl (*.tbl)")};
 
-// Both charset dialogs open in the folder the program was started in, ask nothing before an
+// Both table dialogs open in the folder the program was started in, ask nothing before an
 // existing file is replaced and add no extension of their own.
 QString AskCharsetPath(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title)
 {
-    QFileDialog dialog(parent, title, QDir::currentPath(), CharsetFilter);
+    QFileDialog dialog(parent, title, QDir::currentPath());
+    dialog.setNameFilters(TableFilters);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -58,7 +58,7 @@ void LoadStartupFiles(const CommandContext& c, const QStringList& arguments, std
     // A table named on the command line (as the desktop's "open with" passes it) is opened
     // as a table: loaded as a source text it would only show its own lines. It is opened after
     // scrolly.txt, which must come in through the plain cells to hold what the panes held.
-    const bool table = !arguments.isEmpty() && IsCharsetPath(arguments.constFirst());
+    const bool table = !arguments.isEmpty() && IsTablePath(arguments.constFirst());
     if (!arguments.isEmpty() && !table)
         LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, arguments.constFirst(),
                        fileLimit);

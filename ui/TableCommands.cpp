@@ -39,3 +39,8 @@ void RunLayoutCommand(TableChanges& changes, bool lowercase)
     FillTable(changes,
               [lowercase](SubstitutionTable& table) { ApplyLayoutPreset(table, lowercase); });
 }
+
+void RunCodePageCommand(TableChanges& changes, CodePage codePage)
+{
+    FillTable(changes, [codePage](SubstitutionTable& table) { table = CodePageTable(codePage); });
+}

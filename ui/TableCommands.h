@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/CodePages.h"
 #include "table/Presets.h"
 
 class QLineEdit;
@@ -10,3 +11,5 @@ class TableChanges;
 void RunPresetCommand(TableChanges& changes, PresetType type);
 void RunSubstitutionCommand(TableChanges& changes, const QLineEdit& substitutionField);
 void RunLayoutCommand(TableChanges& changes, bool lowercase);
+// Fills all 256 entries with what the code page's bytes mean in Windows-1251.
+void RunCodePageCommand(TableChanges& changes, CodePage codePage);

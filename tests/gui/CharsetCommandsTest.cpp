@@ -1,7 +1,6 @@
-#include "MenuCommand.h"
+#include "TableFileDialogs.h"
 #include "TestFiles.h"
 #include "TestTables.h"
-#include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
 #include "ui/SourceFileCommands.h"
@@ -26,32 +25,6 @@ QByteArray PlainCharsetFile()
         file += QByteArray::number(code).rightJustified(3, '0') + '=' + entry + "\r\n";
     }
     return file;
-}
-
-// Chooses the menu command with the dialog answering the path.
-void ChooseAnswering(WindowFixture& f, MenuItem item, Question question, const QString& path)
-{
-    f.prompts.answer(question, path);
-    QVERIFY(ChooseMenuCommand(*f.window, item));
-    QVERIFY(f.prompts.allAnswered());
-    QVERIFY(f.prompts.unexpected().isEmpty());
-}
-
-void SaveThroughTheMenu(WindowFixture& f, const QString& path)
-{
-    ChooseAnswering(f, MenuItem::SaveCharset, Question::SaveCharsetPath, path);
-}
-
-void OpenThroughTheMenu(WindowFixture& f, const QString& path)
-{
-    ChooseAnswering(f, MenuItem::OpenCharset, Question::OpenCharsetPath, path);
-}
-
-// Each cell shows its entry, cell 0 included.
-void CompareCellsWithEntries(const MainWindow& window, const SubstitutionTable& table)
-{
-    for (int code = 0; code < 256; ++code)
-        QCOMPARE(window.cells().cell(code)->text(), ToWidgetText(table.entry(code)));
 }
 
 } // namespace

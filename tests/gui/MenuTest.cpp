@@ -65,10 +65,11 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
 {
     WindowFixture f;
     const QList<QAction*> menus = f.window->menuBar()->actions();
-    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus.size(), 5);
     QCOMPARE(menus[0]->text(), QStringLiteral("Файло"));
     QCOMPARE(menus[1]->text(), QStringLiteral("Правка"));
     QCOMPARE(menus[2]->text(), QStringLiteral("Текст"));
+    QCOMPARE(menus[3]->text(), QStringLiteral("Кодировки"));
     // What the workbench adds comes in a menu of its own, after the others.
     QCOMPARE(menus.last()->text(), QStringLiteral("Анализ"));
 
@@ -94,6 +95,12 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
                      Command(I::SplitIntoLines, "Разбить длиной N..."), "> CAPS LOCK",
                      Command(I::CapitaliseAfterPeriod, "После точки(.)"),
                      Command(I::CapitaliseAfterSpace, "после пробела"), "<"}));
+    QCOMPARE(Describe(*menus[3]->menu()),
+             QStringList({Command(I::CodePageKoi8R, "KOI8-R"), Command(I::CodePageKoi8U, "KOI8-U"),
+                          Command(I::CodePageCp866, "CP866"),
+                          Command(I::CodePageIso8859_5, "ISO-8859-5"),
+                          Command(I::CodePageMacCyrillic, "Mac Cyrillic"),
+                          Command(I::CodePageWindows1251, "Windows-1251")}));
     QCOMPARE(Describe(*menus.last()->menu()),
              QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить")}));
 }
@@ -102,7 +109,7 @@ void MenuTest::onlySaveHasAPictureAndNoLabelHasAnAccessKey()
 {
     WindowFixture f;
     const QList<QAction*> commands = AllMenuCommands(*f.window->menuBar());
-    QCOMPARE(commands.size(), 19);
+    QCOMPARE(commands.size(), 25);
     for (QAction* a : commands) {
         QCOMPARE(!a->icon().isNull(), MenuItemOf(*a) == I::SaveCharset);
         QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
