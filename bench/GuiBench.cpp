@@ -28,6 +28,7 @@ class SilentPrompts final : public Prompts
 public:
     QString askSaveCharsetPath() override { return {}; }
     QString askOpenCharsetPath() override { return {}; }
+    QString askOpenTextPath() override { return {}; }
     QString askSplitLength() override { return {}; }
     void showMessage(const QString&, const QString&) override {}
     SaveAnswer askSaveTable() override { return SaveAnswer::Discard; }

@@ -8,6 +8,7 @@ class CellGrid;
 class Prompts;
 class QLineEdit;
 class QPushButton;
+class QString;
 class QSlider;
 class QWidget;
 class SubstitutionTable;
@@ -31,6 +32,8 @@ struct CommandContext
     QPushButton& scrollyButton;
     Prompts& prompts;
     OutputRefresh refreshOutput;
+    // The file the source pane was last loaded from, for "Перечитать"; empty before the first.
+    QString& sourcePath;
     // Ends the program once the event in hand is handled.
     std::function<void()> quit;
 

@@ -135,6 +135,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
         .scrollyButton = *m_scrollyButton,
         .prompts = m_prompts,
         .refreshOutput = refreshOutput,
+        .sourcePath = m_sourcePath,
         .quit = [this] { close(); },
     });
 
@@ -143,10 +144,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     auto* drops = new FileDropFilter(*this);
     connect(
         drops, &FileDropFilter::fileDropped, this,
-        [this](const QString& path) {
-            LoadSourceFile(*m_cells, *m_sourcePane, m_context->refreshOutput, m_prompts, path);
-        },
-        Qt::QueuedConnection);
+        [this](const QString& path) { LoadSourceText(*m_context, path); }, Qt::QueuedConnection);
 
     // No control has the focus until the user gives it one; the first Tab reaches the source
     // pane. The window itself takes no Tab focus, so it stays out of the Tab order.

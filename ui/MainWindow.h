@@ -61,5 +61,6 @@ private:
     CellGrid* m_cells = nullptr;
     QTimer* m_caretTimer = nullptr;
     TableChanges* m_tableChanges = nullptr;
+    QString m_sourcePath;
     std::unique_ptr<CommandContext> m_context;
 };

@@ -51,7 +51,12 @@ const std::vector<MenuDescription>& MenuTree()
           {E::Command, I::CodePageIso8859_5, "ISO-8859-5"},
           {E::Command, I::CodePageMacCyrillic, "Mac Cyrillic"},
           {E::Command, I::CodePageWindows1251, "Windows-1251"}}},
-        {"Анализ", {{E::Command, I::Undo, "Отменить"}, {E::Command, I::Redo, "Повторить"}}},
+        {"Анализ",
+         {{E::Command, I::Undo, "Отменить"},
+          {E::Command, I::Redo, "Повторить"},
+          {E::Separator},
+          {E::Command, I::OpenText, "Открыть текст..."},
+          {E::Command, I::Reread, "Перечитать"}}},
     };
     return tree;
 }

@@ -36,6 +36,8 @@ enum class MenuItem
     CodePageIso8859_5 = 22,
     CodePageMacCyrillic = 23,
     CodePageWindows1251 = 24,
+    OpenText = 25,
+    Reread = 26,
 };
 
 // An entry of a menu: a command with its item, a separator, or the start or end of a submenu

@@ -4,6 +4,7 @@
 #include "ui/CommandContext.h"
 #include "ui/EditCommands.h"
 #include "ui/ReshapeCommands.h"
+#include "ui/SourceFileCommands.h"
 #include "ui/TableChanges.h"
 #include "ui/TableCommands.h"
 
@@ -84,6 +85,12 @@ void RunMenuCommand(const CommandContext& c, MenuItem item)
         break;
     case MenuItem::CodePageWindows1251:
         RunCodePageCommand(c.tableChanges, CodePage::Windows1251);
+        break;
+    case MenuItem::OpenText:
+        RunOpenTextCommand(c);
+        break;
+    case MenuItem::Reread:
+        RunRereadCommand(c);
         break;
     }
 }

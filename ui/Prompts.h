@@ -12,6 +12,8 @@ public:
     // The chosen path, or an empty text when the user cancelled.
     virtual QString askSaveCharsetPath() = 0;
     virtual QString askOpenCharsetPath() = 0;
+    // A text file to load into the source pane.
+    virtual QString askOpenTextPath() = 0;
     // The typed answer, or an empty text when the user cancelled.
     virtual QString askSplitLength() = 0;
     // A modal message with an OK button only and no icon.

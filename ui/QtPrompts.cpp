@@ -41,6 +41,17 @@ QString QtPrompts::askOpenCharsetPath()
     return AskCharsetPath(m_parent, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл"));
 }
 
+QString QtPrompts::askOpenTextPath()
+{
+    QFileDialog dialog(m_parent, QStringLiteral("Открыть текст"), QDir::currentPath());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().constFirst()
+               : QString();
+}
+
 QString QtPrompts::askSplitLength()
 {
     bool accepted = false;

@@ -12,6 +12,7 @@ public:
 
     QString askSaveCharsetPath() override;
     QString askOpenCharsetPath() override;
+    QString askOpenTextPath() override;
     QString askSplitLength() override;
     void showMessage(const QString& title, const QString& text) override;
     SaveAnswer askSaveTable() override;

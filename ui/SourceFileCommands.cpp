@@ -45,12 +45,35 @@ Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
 
 } // namespace
 
-void LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
+bool LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
                     Prompts& prompts, const QString& path, std::size_t fileLimit)
 {
+    if (ReplaceSource(cells, source, refreshOutput, path, fileLimit).ok())
+        return true;
     // Shown once the busy cursor is gone.
-    if (!ReplaceSource(cells, source, refreshOutput, path, fileLimit).ok())
-        prompts.showMessage(QStringLiteral("error"), QStringLiteral("Error reading\n") + path);
+    prompts.showMessage(QStringLiteral("error"), QStringLiteral("Error reading\n") + path);
+    return false;
+}
+
+void LoadSourceText(const CommandContext& c, const QString& path, std::size_t fileLimit)
+{
+    if (LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, path, fileLimit))
+        c.sourcePath = path;
+}
+
+void RunOpenTextCommand(const CommandContext& c)
+{
+    const QString path = c.prompts.askOpenTextPath();
+    if (!path.isEmpty())
+        LoadSourceText(c, path);
+}
+
+void RunRereadCommand(const CommandContext& c)
+{
+    // A copy: loading sets the remembered path again.
+    const QString path = c.sourcePath;
+    if (!path.isEmpty())
+        LoadSourceText(c, path);
 }
 
 void LoadStartupFiles(const CommandContext& c, const QStringList& arguments, std::size_t fileLimit)
@@ -60,12 +83,10 @@ void LoadStartupFiles(const CommandContext& c, const QStringList& arguments, std
     // scrolly.txt, which must come in through the plain cells to hold what the panes held.
     const bool table = !arguments.isEmpty() && IsTablePath(arguments.constFirst());
     if (!arguments.isEmpty() && !table)
-        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, arguments.constFirst(),
-                       fileLimit);
+        LoadSourceText(c, arguments.constFirst(), fileLimit);
     const QFileInfo scrolly(QString::fromLatin1(ScrollyFileName));
     if (scrolly.isFile() && scrolly.size() > 0)
-        LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, scrolly.filePath(),
-                       fileLimit);
+        LoadSourceText(c, scrolly.filePath(), fileLimit);
     if (table && LoadCharsetFile(c.tableChanges, c.prompts, arguments.constFirst()))
         c.refreshOutput();
 }

@@ -18,10 +18,20 @@ inline constexpr std::size_t MaxSourceFileBytes = std::size_t{256} << 20;
 // Replaces the source pane's text with the file's bytes, each turned into the current text of
 // its cell (CR and LF stay themselves), and refreshes the output. A file that cannot be read,
 // or has more than `fileLimit` bytes, is reported and changes nothing; an empty one leaves the
-// source and only refreshes.
-void LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
+// source and only refreshes. Returns whether the file was read.
+bool LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
                     Prompts& prompts, const QString& path,
                     std::size_t fileLimit = MaxSourceFileBytes);
+
+// Loads the file as LoadSourceFile does, through the cells, and once it is read keeps its path
+// for "Перечитать". A drop, the command line and "Открыть текст..." all load this way.
+void LoadSourceText(const CommandContext& context, const QString& path,
+                    std::size_t fileLimit = MaxSourceFileBytes);
+// "Открыть текст...": asks for a file and loads it as a drop does.
+void RunOpenTextCommand(const CommandContext& context);
+// "Перечитать": loads the file last loaded again, through the cells as they are now; nothing
+// before any file was loaded.
+void RunRereadCommand(const CommandContext& context);
 
 // What the program loads before its event loop runs: the first of its arguments (the ones
 // after the program's name) as the source, then scrolly.txt from the current folder when it

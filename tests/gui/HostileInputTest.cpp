@@ -140,6 +140,7 @@ public:
         QFile::remove(m_path);
         return m_path;
     }
+    QString askOpenTextPath() override { return QString(); }
     QString askSplitLength() override { return QString(); }
     void showMessage(const QString& title, const QString& text) override
     {

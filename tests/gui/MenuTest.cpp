@@ -101,15 +101,17 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
                           Command(I::CodePageIso8859_5, "ISO-8859-5"),
                           Command(I::CodePageMacCyrillic, "Mac Cyrillic"),
                           Command(I::CodePageWindows1251, "Windows-1251")}));
-    QCOMPARE(Describe(*menus.last()->menu()),
-             QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить")}));
+    QCOMPARE(
+        Describe(*menus.last()->menu()),
+        QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить"), "-",
+                     Command(I::OpenText, "Открыть текст..."), Command(I::Reread, "Перечитать")}));
 }
 
 void MenuTest::onlySaveHasAPictureAndNoLabelHasAnAccessKey()
 {
     WindowFixture f;
     const QList<QAction*> commands = AllMenuCommands(*f.window->menuBar());
-    QCOMPARE(commands.size(), 25);
+    QCOMPARE(commands.size(), 27);
     for (QAction* a : commands) {
         QCOMPARE(!a->icon().isNull(), MenuItemOf(*a) == I::SaveCharset);
         QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));

@@ -1,3 +1,4 @@
+#include "FileDrops.h"
 #include "TestFiles.h"
 #include "Typing.h"
 #include "WindowFixture.h"
@@ -6,10 +7,8 @@
 #include "ui/SourceFileCommands.h"
 
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
-#include <QUrl>
 
 using CellEdits = QMap<int, QString>;
 
@@ -18,27 +17,6 @@ namespace {
 QByteArray Bytes(const TextPane& pane)
 {
     return QByteArray::fromStdString(pane.bytes());
-}
-
-// Drags the files onto the widget and drops them there as a file manager does, offering to
-// copy, move or link. Qt hands the events on to the nearest widget taking drops, starting
-// from `under`; the drop goes where the drag was taken.
-bool DropFiles(QWidget& under, QPoint at, const QStringList& paths)
-{
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    mime.setUrls(urls);
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&under, &enter);
-    QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&under, &move);
-    QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&under, &drop);
-    return enter.isAccepted() && enter.dropAction() == Qt::CopyAction && move.isAccepted() &&
-           drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
 
 } // namespace

@@ -15,6 +15,7 @@ public:
     {
         SaveCharsetPath,
         OpenCharsetPath,
+        OpenTextPath,
         SplitLength,
         // Answered "Да", "Нет" or "Отмена".
         SaveTable,
@@ -29,6 +30,7 @@ public:
 
     QString askSaveCharsetPath() override { return take(Question::SaveCharsetPath, "save path"); }
     QString askOpenCharsetPath() override { return take(Question::OpenCharsetPath, "open path"); }
+    QString askOpenTextPath() override { return take(Question::OpenTextPath, "open text path"); }
     QString askSplitLength() override { return take(Question::SplitLength, "split length"); }
     void showMessage(const QString& title, const QString& text) override
     {
