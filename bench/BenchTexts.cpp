@@ -3,9 +3,11 @@
 #include "table/Presets.h"
 #include "table/Utf8Table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -26,6 +28,67 @@ public:
 private:
     std::uint64_t m_state = 1251;
 };
+
+// Codes a charset file cannot give another code's entry (NUL and the line breaks).
+bool KeptAsItIs(int code)
+{
+    return code == 0 || code == '\n' || code == '\r';
+}
+
+// Every code to one byte, a random permutation of all but NUL, CR and LF, which stay themselves
+// so that the table can be written as a charset file.
+SubstitutionTable RandomPermutation(Random& random)
+{
+    std::vector<int> codes;
+    for (int c = 0; c < 256; ++c) {
+        if (!KeptAsItIs(c))
+            codes.push_back(c);
+    }
+    std::vector<int> shuffled = codes;
+    for (std::size_t i = shuffled.size() - 1; i > 0; --i)
+        std::swap(shuffled[i], shuffled[random.Below(static_cast<unsigned>(i + 1))]);
+    SubstitutionTable table;
+    for (int c = 0; c < 256; ++c)
+        table.setEntry(c, std::string(1, static_cast<char>(c)));
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        table.setEntry(codes[i], std::string(1, static_cast<char>(shuffled[i])));
+    return table;
+}
+
+// The permutation with codes taken in a random order and given entries of 0 or 2-5 bytes until
+// they make up `share` of the bytes of a text whose bytes occur with `frequencies`.
+SubstitutionTable WithSpecialEntries(SubstitutionTable table, double share,
+                                     const std::array<double, 256>& frequencies, Random& random)
+{
+    static constexpr std::size_t Lengths[] = {3, 4, 5, 2, 0, 3, 4, 5, 2};
+    std::array<int, 256> order;
+    for (int c = 0; c < 256; ++c)
+        order[c] = c;
+    for (int i = 255; i > 0; --i)
+        std::swap(order[i], order[random.Below(i + 1)]);
+    double taken = 0;
+    std::size_t count = 0;
+    for (const int c : order) {
+        if (taken >= share * 0.98)
+            break;
+        if (c == '\n' || c == '\r' || taken + frequencies[c] > share * 1.02)
+            continue;
+        std::string entry;
+        for (std::size_t k = Lengths[count++ % std::size(Lengths)]; k > 0; --k)
+            entry += static_cast<char>(0xC0 + random.Below(64));
+        table.setEntry(c, entry);
+        taken += frequencies[c];
+    }
+    return table;
+}
+
+std::array<double, 256> ByteFrequencies(std::string_view text)
+{
+    std::array<double, 256> frequencies{};
+    for (const char c : text)
+        frequencies[static_cast<std::uint8_t>(c)] += 1.0 / static_cast<double>(text.size());
+    return frequencies;
+}
 
 // Lowercase Russian letters (Windows-1251 codes) and their frequency in tenths of a per cent.
 constexpr std::array<std::pair<std::uint8_t, int>, 33> LetterFrequencies = {{
@@ -107,6 +170,17 @@ std::string GenerateBenchText(std::size_t bytes)
     return text;
 }
 
+std::string GenerateRandomBytes(std::size_t bytes)
+{
+    Random random;
+    std::string text(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; i += 8) {
+        const std::uint64_t word = random.Next();
+        std::memcpy(text.data() + i, &word, std::min<std::size_t>(8, bytes - i));
+    }
+    return text;
+}
+
 std::vector<BenchTable> BenchTables()
 {
     SubstitutionTable plain;
@@ -122,9 +196,20 @@ std::vector<BenchTable> BenchTables()
     multibyte.setEntry(0xFA, ""); // hard sign
     multibyte.setEntry(0xFC, ""); // soft sign
 
+    Random random;
+    const SubstitutionTable permutation = RandomPermutation(random);
+    const std::array<double, 256> text = ByteFrequencies(GenerateBenchText(4 * 1024 * 1024));
+    std::array<double, 256> uniform;
+    uniform.fill(1.0 / 256);
+
     return {{"plain", plain},
             {"layout", layout},
+            {"permutation", permutation},
             {"multibyte", multibyte},
+            {"special6", WithSpecialEntries(permutation, 0.06, text, random)},
+            {"special12", WithSpecialEntries(permutation, 0.12, text, random)},
+            {"special25", WithSpecialEntries(permutation, 0.25, text, random)},
+            {"bytes-special25", WithSpecialEntries(permutation, 0.25, uniform, random)},
             {"utf8", ConvertToUtf8(plain)}};
 }
 

@@ -15,6 +15,9 @@
 // characters ending in CR LF. The same length always gives the same text.
 std::string GenerateBenchText(std::size_t bytes);
 
+// Bytes of every value alike, in a random order. The same length always gives the same bytes.
+std::string GenerateRandomBytes(std::size_t bytes);
+
 struct BenchTable
 {
     std::string name;
@@ -22,8 +25,11 @@ struct BenchTable
 };
 
 // plain: the Plain preset. layout: the Plain preset and the keyboard layout, every entry one
-// byte. multibyte: entries "{c}" on every tenth code and the codes of the hard and soft signs
-// and the controls except TAB, CR and LF empty. utf8: the UTF-8 form of the Plain preset.
+// byte. permutation: every code to one byte, a random permutation. multibyte: entries "{c}" on
+// every tenth code and the codes of the hard and soft signs and the controls except TAB, CR and
+// LF empty. specialN: the permutation with entries of 0 or 2-5 bytes on codes that make up N %
+// of the bytes of the generated text; bytes-special25: the same for 25 % of random bytes (64
+// codes). utf8: the UTF-8 form of the Plain preset.
 std::vector<BenchTable> BenchTables();
 const SubstitutionTable& BenchTableNamed(std::string_view name); // throws when there is none
 

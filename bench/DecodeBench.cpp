@@ -66,19 +66,23 @@ void BM_DecodeFresh(benchmark::State& state, const SubstitutionTable& table, std
     SetProcessed(state);
 }
 
-// The stream decoder in 128 KiB chunks, each chunk's output dropped: a command-line decoder's work
-// without the reading and writing.
+// The stream decoder in 128 KiB chunks, its output dropped as it is handed over: a command-line
+// decoder's work without the reading and writing.
 void BM_Stream(benchmark::State& state, const SubstitutionTable& table, std::size_t width,
                decoding::Kernels kernels)
 {
     const std::string_view text = Text();
-    std::string out;
+    decoding::OutputBuffer out;
+    const decoding::Sink drop = [](std::string_view bytes) {
+        benchmark::DoNotOptimize(bytes.data());
+        return true;
+    };
     for (auto _ : state) {
         decoding::ChunkDecoder decoder(table, width, kernels);
         for (std::size_t at = 0; at < text.size(); at += StreamChunkBytes) {
             out.clear();
-            decoder.Feed(text.substr(at, StreamChunkBytes), out);
-            benchmark::DoNotOptimize(out.data());
+            decoder.Feed(text.substr(at, StreamChunkBytes), out, &drop);
+            benchmark::DoNotOptimize(out.view().data());
         }
         out.clear();
         decoder.Finish(out);

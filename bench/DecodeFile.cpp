@@ -1,12 +1,15 @@
 // decode-file: streams standard input through the stream decoder to standard output, the way a
 // command-line decoder would, for timing against tr and iconv on the same file.
 //
-//   decode-file TABLE WIDTH [best|plain|avx2] < in > out   TABLE: plain, layout, multibyte, utf8
+//   decode-file TABLE WIDTH [best|plain|avx2|avx512] < in > out   TABLE: see BenchTables()
 //   decode-file --generate BYTES > file                    the benchmark text
+//   decode-file --generate-random BYTES > file             random bytes
 //   decode-file --tr-sets TABLE                            the two sets of the equivalent tr
+//   decode-file --charset TABLE > file                     the table as a charset file
 
 #include "BenchTexts.h"
 
+#include "table/CharsetFile.h"
 #include "table/ChunkDecoder.h"
 #include "table/DecodingKernels.h"
 
@@ -45,7 +48,11 @@ int Stream(const SubstitutionTable& table, std::size_t width, decoding::Kernels 
         return 1;
     std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(block), &std::free);
     decoding::ChunkDecoder decoder(table, width, kernels);
-    std::string out;
+    decoding::OutputBuffer out;
+    const decoding::Sink write = [](std::string_view bytes) {
+        WriteAll(bytes.data(), bytes.size());
+        return true;
+    };
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buffer.get(), ChunkBytes);
         if (n < 0) {
@@ -57,12 +64,12 @@ int Stream(const SubstitutionTable& table, std::size_t width, decoding::Kernels 
         if (n == 0)
             break;
         out.clear();
-        decoder.Feed({buffer.get(), static_cast<std::size_t>(n)}, out);
-        WriteAll(out.data(), out.size());
+        decoder.Feed({buffer.get(), static_cast<std::size_t>(n)}, out, &write);
+        WriteAll(out.view().data(), out.size());
     }
     out.clear();
     decoder.Finish(out);
-    WriteAll(out.data(), out.size());
+    WriteAll(out.view().data(), out.size());
     return 0;
 }
 
@@ -85,6 +92,16 @@ int main(int argc, char** argv)
             WriteAll(text.data(), text.size());
             return 0;
         }
+        if (argc == 3 && std::strcmp(argv[1], "--generate-random") == 0) {
+            const std::string bytes = GenerateRandomBytes(std::strtoull(argv[2], nullptr, 10));
+            WriteAll(bytes.data(), bytes.size());
+            return 0;
+        }
+        if (argc == 3 && std::strcmp(argv[1], "--charset") == 0) {
+            const std::string charset = WriteCharset(BenchTableNamed(argv[2]));
+            WriteAll(charset.data(), charset.size());
+            return 0;
+        }
         if (argc == 3 && std::strcmp(argv[1], "--tr-sets") == 0) {
             const auto [from, to] = TrSets(BenchTableNamed(argv[2]));
             std::printf("%s\n%s\n", from.c_str(), to.c_str());
@@ -98,8 +115,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "decode-file: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: decode-file TABLE WIDTH [best|plain|avx2] < in > out\n"
+    std::fprintf(stderr, "usage: decode-file TABLE WIDTH [best|plain|avx2|avx512] < in > out\n"
                          "       decode-file --generate BYTES > file\n"
-                         "       decode-file --tr-sets TABLE\n");
+                         "       decode-file --generate-random BYTES > file\n"
+                         "       decode-file --tr-sets TABLE\n"
+                         "       decode-file --charset TABLE > file\n");
     return 2;
 }

@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SubstitutionTable given = table;
         decoding::ChunkDecoder decoder(given, width, kernels);
         given.setEntry('a', "changed after the decoder was made");
-        std::string out;
+        decoding::OutputBuffer out;
         FeedInChunks(whole, sizes, [&](std::string_view chunk) { decoder.Feed(chunk, out); });
         decoder.Finish(out);
-        Require(out == expected,
+        Require(out.view() == expected,
                 "the chunks fed, then Finish, give the whole text decoded and wrapped");
     }
 

@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace decoding {
@@ -12,42 +11,6 @@ namespace decoding {
 namespace {
 
 constexpr std::uintptr_t Page = 4096;
-
-// A load waits on an earlier store whose address has the same low 12 bits ("4K aliasing"). A
-// forward copy whose destination lies less than this far ahead of its source in those bits
-// keeps running into its own stores: glibc's memcpy then ran 3 times slower.
-constexpr std::uintptr_t AliasingReach = 512;
-
-bool Aliases(const void* source, const void* destination)
-{
-    const auto from = reinterpret_cast<std::uintptr_t>(source);
-    const auto to = reinterpret_cast<std::uintptr_t>(destination);
-    return (to - from) % Page < AliasingReach;
-}
-
-// A copy from the end backwards: its loads never follow a store to their page offset when the
-// destination lies a little ahead of the source.
-void CopyBackwards(char* destination, const char* source, std::size_t n)
-{
-    while (n >= 32) {
-        n -= 32;
-        std::memcpy(destination + n, source + n, 32);
-        // Keeps the compiler from turning the loop back into a call of memcpy or memmove.
-        asm volatile("" ::: "memory");
-    }
-    std::memcpy(destination, source, n);
-}
-
-void Append(std::string& out, std::string_view text)
-{
-    const std::size_t start = out.size();
-    if (out.capacity() - start < text.size() || !Aliases(text.data(), out.data() + start)) {
-        out.append(text);
-        return;
-    }
-    out.resize(start + text.size());
-    CopyBackwards(out.data() + start, text.data(), text.size());
-}
 
 } // namespace
 
@@ -63,7 +26,7 @@ ChunkDecoder::ChunkDecoder(const SubstitutionTable& table, std::size_t width, Ke
 }
 
 // Room for `size` bytes, at a page offset that keeps both the decoding from `input` and the
-// copy to `destination` clear of 4K aliasing.
+// wrapping to `destination` clear of 4K aliasing.
 char* ChunkDecoder::Scratch(std::size_t size, const void* input, const void* destination)
 {
     if (size + Page > m_scratchSize) {
@@ -83,40 +46,45 @@ char* ChunkDecoder::Scratch(std::size_t size, const void* input, const void* des
     return scratch;
 }
 
-// The decoded text of in[0..n): the input itself where decoding would copy it unchanged.
-std::string_view ChunkDecoder::DecodePiece(const unsigned char* in, std::size_t n,
-                                           const void* destination)
-{
-    const Tables& t = *m_tables;
-    if (t.identity && (!t.anySpecial || !m_kernels.hasSpecial(t, in, n)))
-        return {reinterpret_cast<const char*>(in), n};
-    char* scratch = Scratch(n * t.maxOrdinaryLength + OverrunSlack, in, destination);
-    return {scratch, static_cast<std::size_t>(m_kernels.decode(t, in, n, scratch) - scratch)};
-}
-
 // Appends `text`, wrapped when there is a width.
-void ChunkDecoder::Put(std::string_view text, std::string& out)
+void ChunkDecoder::Put(std::string_view text, OutputBuffer& out)
 {
     if (m_width == 0) {
-        Append(out, text);
+        out.Append(text);
         return;
     }
-    const std::size_t start = out.size();
     const std::size_t added = WrappedLength(text.size(), m_width, m_column);
-    out.resize(start + added + OverrunSlack);
-    [[maybe_unused]] char* end =
-        m_kernels.wrap(text.data(), text.size(), m_width, m_column, out.data() + start);
-    assert(end == out.data() + start + added);
-    out.resize(start + added);
+    char* at = out.Room(added);
+    [[maybe_unused]] char* end = m_kernels.wrap(text.data(), text.size(), m_width, m_column, at);
+    assert(end == at + added);
+    out.SetEnd(at + added);
 }
 
-bool ChunkDecoder::Decode(std::string_view chunk, std::string& out, const Sink* sink)
+// Appends the decoded and wrapped in[0..n) of codes that are not huge; the input itself where
+// decoding would copy it unchanged.
+void ChunkDecoder::DecodeStep(const unsigned char* in, std::size_t n, OutputBuffer& out)
+{
+    const Tables& t = *m_tables;
+    if (t.identity && (!t.anySpecial || !m_kernels.hasSpecial(t, in, n))) {
+        Put({reinterpret_cast<const char*>(in), n}, out);
+        return;
+    }
+    const std::size_t most = n * t.maxOrdinaryLength;
+    if (m_width == 0) {
+        out.SetEnd(m_kernels.decode(t, in, n, out.Room(most)));
+        return;
+    }
+    char* scratch = Scratch(most + OverrunSlack, in, out.Room(0));
+    Put({scratch, static_cast<std::size_t>(m_kernels.decode(t, in, n, scratch) - scratch)}, out);
+}
+
+bool ChunkDecoder::Feed(std::string_view chunk, OutputBuffer& out, const Sink* sink)
 {
     const Tables& t = *m_tables;
     const auto flushed = [&] {
         if (!sink || out.size() < FlushBytes)
             return true;
-        if (!(*sink)(out))
+        if (!(*sink)(out.view()))
             return false;
         out.clear();
         return true;
@@ -136,7 +104,7 @@ bool ChunkDecoder::Decode(std::string_view chunk, std::string& out, const Sink* 
         }
         for (std::size_t done = 0; done < run;) {
             const std::size_t take = std::min(run - done, step);
-            Put(DecodePiece(in + done, take, out.data() + out.size()), out);
+            DecodeStep(in + done, take, out);
             done += take;
             if (!flushed())
                 return false;
@@ -158,20 +126,17 @@ bool ChunkDecoder::Decode(std::string_view chunk, std::string& out, const Sink* 
     return true;
 }
 
-void ChunkDecoder::Feed(std::string_view chunk, std::string& out)
+std::size_t ChunkDecoder::DecodedLength(std::string_view chunk) const
 {
-    Decode(chunk, out, nullptr);
+    const Tables& t = *m_tables;
+    const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
+    return t.anySpecial ? m_kernels.decodedLength(t, in, chunk.size()) : chunk.size();
 }
 
-bool ChunkDecoder::Feed(std::string_view chunk, std::string& out, const Sink& sink)
-{
-    return Decode(chunk, out, &sink);
-}
-
-void ChunkDecoder::Finish(std::string& out)
+void ChunkDecoder::Finish(OutputBuffer& out)
 {
     if (m_column > 0)
-        out += "\r\n";
+        out.Append("\r\n");
     m_column = 0;
 }
 

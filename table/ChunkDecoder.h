@@ -2,12 +2,12 @@
 
 #include "table/DecodingKernels.h"
 #include "table/DecodingTables.h"
+#include "table/OutputBuffer.h"
 #include "table/SubstitutionTable.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace decoding {
@@ -17,14 +17,14 @@ using Sink = std::function<bool(std::string_view bytes)>;
 
 // Decodes chunk after chunk and wraps the result, carrying the open piece between chunks: the
 // engine of StreamDecoder and of the whole-text functions. It steps through a chunk in pieces
-// whose decoded bytes stay in the CPU cache, and places its scratch buffer where neither the
-// decoding nor the copy out of it runs into 4K aliasing. Huge entries are copied from the
-// table in slices.
+// that stay in the CPU cache: without a width it decodes straight into the output, with one
+// through a scratch buffer placed where neither the decoding nor the wrapping runs into 4K
+// aliasing. Huge entries are copied from the table in slices.
 class ChunkDecoder
 {
 public:
     // Decoded bytes per step at most: the step's input times the longest entry that is not
-    // huge, or a slice of a huge entry. They stay in the CPU cache until appended or wrapped.
+    // huge, or a slice of a huge entry.
     static constexpr std::size_t StepBytes = 64 * 1024;
     // Output handed to a sink at a time: at least FlushBytes, and at most that plus one step's
     // bytes with the CR LFs of wrapping at width 1.
@@ -33,14 +33,15 @@ public:
 
     ChunkDecoder(const SubstitutionTable& table, std::size_t width, Kernels kernels);
 
-    // Appends the decoded and wrapped bytes of `chunk` to `out`.
-    void Feed(std::string_view chunk, std::string& out);
-    // The same, but whenever `out` holds FlushBytes or more it is handed to `sink` and emptied,
-    // so that it stays bounded whatever the entries. False when the sink gave false; the
-    // decoder is then somewhere inside the chunk.
-    bool Feed(std::string_view chunk, std::string& out, const Sink& sink);
+    // Appends the decoded and wrapped bytes of `chunk` to `out`. With a sink, whenever `out`
+    // holds FlushBytes or more it is handed over and emptied, so that it stays bounded whatever
+    // the entries. False when the sink gave false; the decoder is then somewhere in the chunk.
+    bool Feed(std::string_view chunk, OutputBuffer& out, const Sink* sink = nullptr);
     // Appends the CR LF that ends the open piece, if there is one, and starts over.
-    void Finish(std::string& out);
+    void Finish(OutputBuffer& out);
+
+    // The number of bytes `chunk` decodes to, before wrapping.
+    std::size_t DecodedLength(std::string_view chunk) const;
 
     const Tables& tables() const { return *m_tables; }
     const KernelSet& kernels() const { return m_kernels; }
@@ -50,9 +51,8 @@ private:
     {
         void operator()(char* p) const;
     };
-    bool Decode(std::string_view chunk, std::string& out, const Sink* sink);
-    void Put(std::string_view text, std::string& out);
-    std::string_view DecodePiece(const unsigned char* in, std::size_t n, const void* destination);
+    void DecodeStep(const unsigned char* in, std::size_t n, OutputBuffer& out);
+    void Put(std::string_view text, OutputBuffer& out);
     char* Scratch(std::size_t size, const void* input, const void* destination);
 
     std::unique_ptr<const Tables> m_tables;

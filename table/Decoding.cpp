@@ -2,6 +2,7 @@
 
 #include "table/ChunkDecoder.h"
 #include "table/DecodingKernels.h"
+#include "table/OutputBuffer.h"
 
 #include <cassert>
 #include <cstdint>
@@ -40,21 +41,37 @@ void ReserveForWriting(std::string& s, std::size_t size)
 #endif
 }
 
+// Appends `bytes` to `out`, clear of 4K aliasing.
+void Append(std::string& out, std::string_view bytes)
+{
+    const std::size_t start = out.size();
+    if (out.capacity() - start < bytes.size() || !Aliases(bytes.data(), out.data() + start)) {
+        out.append(bytes);
+        return;
+    }
+    out.resize(start + bytes.size());
+    CopyClearOfAliasing(out.data() + start, bytes.data(), bytes.size());
+}
+
 } // namespace
 
 void decoding::DecodeAndWrapInto(std::string_view source, const SubstitutionTable& table,
                                  std::size_t width, std::string& out, Kernels kernels)
 {
     ChunkDecoder decoder(table, width, kernels);
-    const Tables& t = decoder.tables();
-    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
-    const std::size_t decoded =
-        t.anySpecial ? decoder.kernels().decodedLength(t, in, source.size()) : source.size();
+    const std::size_t decoded = decoder.DecodedLength(source);
     const std::size_t total = width == 0 ? decoded : WrappedTotal(decoded, width);
     out.clear();
-    ReserveForWriting(out, total + OverrunSlack);
-    decoder.Feed(source, out);
-    decoder.Finish(out);
+    ReserveForWriting(out, total);
+    // Decoded into a buffer that stays in the cache, and appended from there.
+    OutputBuffer buffer;
+    const Sink append = [&](std::string_view bytes) {
+        Append(out, bytes);
+        return true;
+    };
+    decoder.Feed(source, buffer, &append);
+    decoder.Finish(buffer);
+    Append(out, buffer.view());
     assert(out.size() == total);
 }
 

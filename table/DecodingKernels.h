@@ -1,7 +1,8 @@
 #pragma once
 
 // The machinery behind Decoding.h and StreamDecoder.h: the kernel sets that decode and wrap on
-// prepared tables, a plain C++ set and an AVX2 set, and the choice between them at run time.
+// prepared tables, a plain C++ set, an AVX2 set and an AVX-512 set, and the choice between them
+// at run time.
 // Not for use outside the table/ folder, except by tests and benchmarks, which name a kernel set
 // to check or measure it.
 
@@ -22,6 +23,7 @@ enum class Kernels
     Best,
     Plain,
     Avx2,
+    Avx512, // AVX-512 F, BW, VBMI and VBMI2
 };
 
 bool CpuHas(Kernels kernels);
@@ -30,7 +32,7 @@ bool CpuHas(Kernels kernels);
 // reference.
 std::vector<Kernels> AvailableKernels();
 
-const char* KernelsName(Kernels kernels); // "plain", "avx2"
+const char* KernelsName(Kernels kernels); // "best", "plain", "avx2", "avx512"
 
 // The kernel set to run: Best resolved to what the CPU has, a set it lacks to one it has.
 Kernels Resolve(Kernels kernels);
@@ -52,7 +54,8 @@ struct KernelSet
 };
 
 const KernelSet& PlainKernels();
-const KernelSet& Avx2Kernels(); // only on a CPU with AVX2
+const KernelSet& Avx2Kernels();   // only on a CPU with AVX2
+const KernelSet& Avx512Kernels(); // only on a CPU with the AVX-512 of Kernels::Avx512
 const KernelSet& KernelsFor(Kernels kernels);
 
 // The length of `n` more characters wrapped at `width` (> 0), the open piece holding `column`.

@@ -40,6 +40,8 @@ Tables PrepareTables(const SubstitutionTable& table)
                 t.oddSet.Add(c);
             }
         }
+        for (std::size_t j = 0; j < std::min(e.size(), Tables::PlaneCount); ++j)
+            t.planes[j][c] = static_cast<std::uint8_t>(e[j]);
         Slot& slot = t.slots[c];
         if (e.size() <= sizeof slot.bytes) {
             std::memcpy(slot.bytes, e.data(), e.size());

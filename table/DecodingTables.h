@@ -54,6 +54,10 @@ struct Tables
     alignas(64) std::array<std::uint8_t, 256> second{};
     // lengths8[c]: the length of entry c capped at 255, for the vector length count.
     alignas(64) std::array<std::uint8_t, 256> lengths8{};
+    // planes[j][c]: byte j of entry c, 0 past its end: the 64-byte vpermb tables from which the
+    // AVX-512 kernels assemble entries of up to PlaneCount bytes.
+    static constexpr std::size_t PlaneCount = 8;
+    alignas(64) std::uint8_t planes[PlaneCount][256]{};
     // "Special" codes: those whose entry is not one byte long. "Odd" codes: those whose entry
     // is neither one nor two bytes long.
     CodeSet specialSet;

@@ -1,9 +1,11 @@
 #include "table/StreamDecoder.h"
 
 #include "table/ChunkDecoder.h"
+#include "table/OutputBuffer.h"
 
 StreamDecoder::StreamDecoder(const SubstitutionTable& table, std::size_t width)
-    : m_decoder(std::make_unique<decoding::ChunkDecoder>(table, width, decoding::Kernels::Best))
+    : m_decoder(std::make_unique<decoding::ChunkDecoder>(table, width, decoding::Kernels::Best)),
+      m_out(std::make_unique<decoding::OutputBuffer>())
 {
 }
 
@@ -13,23 +15,23 @@ StreamDecoder& StreamDecoder::operator=(StreamDecoder&&) noexcept = default;
 
 bool StreamDecoder::HandOver(const Sink& sink)
 {
-    if (m_out.empty())
+    if (m_out->empty())
         return true;
-    const bool taken = sink(m_out);
-    m_out.clear();
+    const bool taken = sink(m_out->view());
+    m_out->clear();
     return taken;
 }
 
 bool StreamDecoder::Feed(std::string_view chunk, const Sink& sink)
 {
     // The decoder hands over whole buffers of FlushBytes; what remains goes at the end.
-    m_out.clear();
-    return m_decoder->Feed(chunk, m_out, sink) && HandOver(sink);
+    m_out->clear();
+    return m_decoder->Feed(chunk, *m_out, &sink) && HandOver(sink);
 }
 
 bool StreamDecoder::Finish(const Sink& sink)
 {
-    m_out.clear();
-    m_decoder->Finish(m_out);
+    m_out->clear();
+    m_decoder->Finish(*m_out);
     return HandOver(sink);
 }

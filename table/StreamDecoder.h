@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace decoding {
 class ChunkDecoder;
-}
+class OutputBuffer;
+} // namespace decoding
 
 // Decodes and wraps a text that arrives in chunks, in memory bounded by a few buffers whatever
 // the size of the text, of the chunks or of the entries. Feeding the chunks of a text and then
@@ -49,5 +49,5 @@ private:
     bool HandOver(const Sink& sink);
 
     std::unique_ptr<decoding::ChunkDecoder> m_decoder;
-    std::string m_out;
+    std::unique_ptr<decoding::OutputBuffer> m_out;
 };

@@ -472,10 +472,10 @@ TEST_P(FastPaths, AnEntryLongerThanTheStreamStep)
         EXPECT_TRUE(
             SameText(Run(source, table, width), ReferenceDecodeAndWrap(source, table, width)));
         decoding::ChunkDecoder decoder(table, width, GetParam());
-        std::string out;
+        decoding::OutputBuffer out;
         decoder.Feed(source, out);
         decoder.Finish(out);
-        EXPECT_TRUE(SameText(out, ReferenceDecodeAndWrap(source, table, width)));
+        EXPECT_TRUE(SameText(out.view(), ReferenceDecodeAndWrap(source, table, width)));
     }
 }
 
@@ -491,11 +491,11 @@ TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
             for (const auto& sizes : chunkings) {
                 for (std::size_t width : {0u, 1u, 3u, 32u, 33u, 80u}) {
                     decoding::ChunkDecoder decoder(table, width, GetParam());
-                    std::string out;
+                    decoding::OutputBuffer out;
                     FeedInChunks(ExactText(source).view(), sizes,
                                  [&](std::string_view chunk) { decoder.Feed(chunk, out); });
                     decoder.Finish(out);
-                    ASSERT_TRUE(SameText(out, ReferenceDecodeAndWrap(source, table, width)))
+                    ASSERT_TRUE(SameText(out.view(), ReferenceDecodeAndWrap(source, table, width)))
                         << "shape " << static_cast<int>(shape) << " length " << length << " chunk "
                         << sizes[0] << " width " << width;
                 }
@@ -504,8 +504,21 @@ TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, FastPaths, ::testing::Values(Kernels::Plain, Kernels::Avx2),
+INSTANTIATE_TEST_SUITE_P(Kernels, FastPaths,
+                         ::testing::Values(Kernels::Plain, Kernels::Avx2, Kernels::Avx512),
                          KernelsName);
+
+TEST(KernelChoice, BestIsTheFastestSetTheCpuHasAndAMissingSetFallsBack)
+{
+    const std::vector<Kernels> available = decoding::AvailableKernels();
+    ASSERT_FALSE(available.empty());
+    EXPECT_EQ(available.front(), Kernels::Plain);
+    EXPECT_EQ(decoding::Resolve(Kernels::Best), available.back());
+    for (Kernels k : {Kernels::Plain, Kernels::Avx2, Kernels::Avx512}) {
+        EXPECT_TRUE(decoding::CpuHas(decoding::Resolve(k))) << decoding::KernelsName(k);
+        EXPECT_EQ(decoding::Resolve(k) == k, decoding::CpuHas(k)) << decoding::KernelsName(k);
+    }
+}
 
 TEST(Decoding, HugeWidthsLeaveOnePiece)
 {
