@@ -18,44 +18,100 @@ std::optional<std::size_t> ReadCount(std::string_view text, std::size_t low, std
     return value;
 }
 
-enum class Option
+std::string Quoted(std::string_view text)
 {
-    Charset,
-    Table,
-    ListTables,
-    WriteTable,
-    Encode,
-    Width,
-    Output,
-    BufferSize,
-    Utf8,
-    Stats,
-    Help,
-    Version,
-};
+    return "'" + std::string(text) + "'";
+}
+
+Error UsageError(std::string message)
+{
+    return Error{ErrorKind::InvalidArgument, 0, std::move(message)};
+}
+
+// What an option does to the command line, given its value (empty for options without one).
+using ApplyOption = Result<void> (*)(std::string_view value, CommandLine& line);
+
+Result<void> SetCharset(std::string_view value, CommandLine& line)
+{
+    line.charsetPath = std::string(value);
+    return {};
+}
+
+Result<void> SetOutput(std::string_view value, CommandLine& line)
+{
+    line.outputPath = std::string(value);
+    return {};
+}
+
+Result<void> SetWidth(std::string_view value, CommandLine& line)
+{
+    const auto width = ReadCount(value, 0, CommandLine::MaxWidth);
+    if (!width)
+        return UsageError("width must be a whole number from 0 to 80, not " + Quoted(value));
+    line.width = *width;
+    return {};
+}
+
+Result<void> SetBufferSize(std::string_view value, CommandLine& line)
+{
+    const auto size = ReadCount(value, 1, CommandLine::MaxBufferSize);
+    if (!size)
+        return UsageError("buffer size must be a whole number from 1 to " +
+                          std::to_string(CommandLine::MaxBufferSize) + ", not " + Quoted(value));
+    line.bufferSize = *size;
+    return {};
+}
+
+Result<void> SetUtf8(std::string_view, CommandLine& line)
+{
+    line.utf8 = true;
+    return {};
+}
+
+Result<void> SetTable(std::string_view value, CommandLine& line)
+{
+    line.codePage = FindCodePage(value);
+    if (!line.codePage)
+        return UsageError("unknown table " + Quoted(value) + "; --list-tables lists them");
+    return {};
+}
+
+Result<void> SetWriteTable(std::string_view value, CommandLine& line)
+{
+    line.writeTablePath = std::string(value);
+    line.action = Action::WriteTable;
+    return {};
+}
+
+template <Action A> Result<void> SetAction(std::string_view, CommandLine& line)
+{
+    line.action = A;
+    return {};
+}
 
 struct OptionName
 {
     std::string_view shortName; // empty when the option has none
     std::string_view longName;
-    Option option;
     bool takesValue;
+    ApplyOption apply;
 };
 
+// Every option: a new one is a row here, a function above, and its lines in the help text.
 // clang-format off
 constexpr OptionName OptionNames[] = {
-    {"-c", "--charset", Option::Charset, true},
-    {"", "--table", Option::Table, true},
-    {"", "--list-tables", Option::ListTables, false},
-    {"", "--write-table", Option::WriteTable, true},
-    {"", "--encode", Option::Encode, false},
-    {"-w", "--width", Option::Width, true},
-    {"-o", "--output", Option::Output, true},
-    {"", "--buffer-size", Option::BufferSize, true},
-    {"", "--utf8", Option::Utf8, false},
-    {"", "--stats", Option::Stats, false},
-    {"-h", "--help", Option::Help, false},
-    {"", "--version", Option::Version, false},
+    {"-c", "--charset", true, SetCharset},
+    {"", "--table", true, SetTable},
+    {"", "--list-tables", false, SetAction<Action::ListTables>},
+    {"", "--write-table", true, SetWriteTable},
+    {"", "--encode", false, SetAction<Action::Encode>},
+    {"-w", "--width", true, SetWidth},
+    {"-o", "--output", true, SetOutput},
+    {"", "--buffer-size", true, SetBufferSize},
+    {"", "--utf8", false, SetUtf8},
+    {"", "--stats", false, SetAction<Action::Stats>},
+    {"-h", "--help", false, SetAction<Action::Help>},
+    {"", "--version", false, SetAction<Action::Version>},
 };
 // clang-format on
 
@@ -78,70 +134,6 @@ OptionMatch MatchOption(std::string_view argument)
             return {&name, argument.substr(name.longName.size() + 1)};
         if (!name.shortName.empty() && argument.starts_with(name.shortName))
             return {&name, argument.substr(name.shortName.size())};
-    }
-    return {};
-}
-
-std::string Quoted(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
-
-Error UsageError(std::string message)
-{
-    return Error{ErrorKind::InvalidArgument, 0, std::move(message)};
-}
-
-Result<void> ApplyOption(Option option, std::string_view value, CommandLine& line)
-{
-    switch (option) {
-    case Option::Charset:
-        line.charsetPath = std::string(value);
-        break;
-    case Option::Output:
-        line.outputPath = std::string(value);
-        break;
-    case Option::Table:
-        line.codePage = FindCodePage(value);
-        if (!line.codePage)
-            return UsageError("unknown table " + Quoted(value) + "; --list-tables lists them");
-        break;
-    case Option::ListTables:
-        line.action = Action::ListTables;
-        break;
-    case Option::WriteTable:
-        line.writeTablePath = std::string(value);
-        line.action = Action::WriteTable;
-        break;
-    case Option::Encode:
-        line.action = Action::Encode;
-        break;
-    case Option::Width:
-        if (const auto width = ReadCount(value, 0, CommandLine::MaxWidth))
-            line.width = *width;
-        else
-            return UsageError("width must be a whole number from 0 to 80, not " + Quoted(value));
-        break;
-    case Option::BufferSize:
-        if (const auto size = ReadCount(value, 1, CommandLine::MaxBufferSize))
-            line.bufferSize = *size;
-        else
-            return UsageError("buffer size must be a whole number from 1 to " +
-                              std::to_string(CommandLine::MaxBufferSize) + ", not " +
-                              Quoted(value));
-        break;
-    case Option::Utf8:
-        line.utf8 = true;
-        break;
-    case Option::Stats:
-        line.action = Action::Stats;
-        break;
-    case Option::Help:
-        line.action = Action::Help;
-        break;
-    case Option::Version:
-        line.action = Action::Version;
-        break;
     }
     return {};
 }
@@ -175,7 +167,7 @@ Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
                 return UsageError("option " + Quoted(argument) + " needs a value");
             value = arguments[++i];
         }
-        if (Result<void> applied = ApplyOption(match.name->option, value, line); !applied.ok())
+        if (Result<void> applied = match.name->apply(value, line); !applied.ok())
             return applied.error();
         if (line.action == Action::Help || line.action == Action::Version)
             return line;
