@@ -13,6 +13,11 @@
 inline constexpr int ScoreUnitsPerNat = 1000;
 using Score = std::int64_t;
 
+// A decoding that scores this many bits per character or fewer reads as the language: real text
+// scores 2 to 4 under its model (documentation lowest, stories highest), a wrong code page or a
+// scrambled text 6 or more.
+inline constexpr double ReadsAsLanguageBits = 5.0;
+
 // A character 4-gram model with interpolated modified Kneser-Ney smoothing, over Windows-1251
 // characters. Characters the training text never had share one index, 0; the others have the
 // indices 1 to alphabetSize() - 1 in the order of their codes. The tables hold every

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -83,6 +84,44 @@ Result<void> SetWriteTable(std::string_view value, CommandLine& line)
     return {};
 }
 
+Result<void> SetGuessTable(std::string_view value, CommandLine& line)
+{
+    line.analysis.guessTablePath = std::string(value);
+    line.action = Action::GuessTable;
+    return {};
+}
+
+Result<void> SetLanguage(std::string_view value, CommandLine& line)
+{
+    if (value != "ru" && value != "en")
+        return UsageError("language must be ru or en, not " + Quoted(value));
+    line.analysis.language = std::string(value);
+    return {};
+}
+
+Result<void> SetCrib(std::string_view value, CommandLine& line)
+{
+    if (value.empty())
+        return UsageError("the word of --crib must not be empty");
+    line.analysis.cribWord = std::string(value);
+    return {};
+}
+
+Result<void> SetCribSteps(std::string_view, CommandLine& line)
+{
+    line.analysis.cribSteps = true;
+    return {};
+}
+
+Result<void> SetSeed(std::string_view value, CommandLine& line)
+{
+    const auto seed = ReadCount(value, 0, SIZE_MAX);
+    if (!seed)
+        return UsageError("seed must be a whole number, not " + Quoted(value));
+    line.analysis.seed = *seed;
+    return {};
+}
+
 template <Action A> Result<void> SetAction(std::string_view, CommandLine& line)
 {
     line.action = A;
@@ -110,6 +149,12 @@ constexpr OptionName OptionNames[] = {
     {"", "--buffer-size", true, SetBufferSize},
     {"", "--utf8", false, SetUtf8},
     {"", "--stats", false, SetAction<Action::Stats>},
+    {"", "--guess-table", true, SetGuessTable},
+    {"", "--language", true, SetLanguage},
+    {"", "--seed", true, SetSeed},
+    {"", "--crib", true, SetCrib},
+    {"", "--crib-steps", false, SetCribSteps},
+    {"", "--detect", false, SetAction<Action::Detect>},
     {"-h", "--help", false, SetAction<Action::Help>},
     {"", "--version", false, SetAction<Action::Version>},
 };
@@ -176,5 +221,8 @@ Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
         return UsageError("--width does not go with --encode: the text is not cut");
     if (line.inputs.empty())
         line.inputs.emplace_back(std::nullopt);
+    // A crib alone lists its matches; with --guess-table it starts the guess.
+    if (line.action == Action::Decode && line.analysis.cribWord)
+        line.action = Action::Crib;
     return line;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/AnalysisRequest.h"
 #include "source/Result.h"
 #include "table/CodePages.h"
 
@@ -18,6 +19,9 @@ struct CommandLine
         Encode,     // text back into bytes through the table
         WriteTable, // the table in force into writeTablePath
         ListTables, // the names --table takes
+        GuessTable,
+        Crib,
+        Detect,
         Help,
         Version,
     };
@@ -34,6 +38,7 @@ struct CommandLine
     std::optional<std::string> outputPath; // none: standard output
     std::size_t bufferSize = DefaultBufferSize;
     std::vector<std::optional<std::string>> inputs; // none: standard input; never empty
+    AnalysisRequest analysis;
 };
 
 // The arguments after the program name. Options and files may come in any order; "--" ends the

@@ -28,6 +28,23 @@ read standard input.
       --stats            instead of the text, print how often each byte value
                          occurs in the input, with its table entry
       --buffer-size=N    read N bytes at a time (1 to 67108864, default 131072)
+
+Finding the table:
+      --guess-table=OUT  guess the table that makes the input read as Russian
+                         or English and write it to OUT: a .tbl file when OUT
+                         ends in .tbl, a charset file otherwise; entries that
+                         -c gives are kept; a summary goes to standard error
+      --language=LANG    guess for ru or en only (default: the one that fits)
+      --seed=N           the guess's random seed (default 1): the same seed
+                         gives the same table
+      --crib=WORD        list where the input may hold WORD: every stretch
+                         whose bytes repeat where WORD's letters do, with the
+                         entries it implies; with --guess-table, start the
+                         guess from the most frequent such stretch
+      --crib-steps       with --crib, also require the codes to step as the
+                         letters of WORD do
+      --detect           name the standard code page each input is in, with
+                         its score in bits per character (lower is better)
   -h, --help             show this help and exit
       --version          show the version and exit
 

@@ -1,3 +1,4 @@
+#include "cli/AnalysisRun.h"
 #include "cli/CommandLine.h"
 #include "cli/DecodeRun.h"
 #include "cli/EncodeRun.h"
@@ -40,6 +41,10 @@ Result<void> Run(const CommandLine& line)
         return RunEncoder(line);
     case Action::WriteTable:
         return RunTableWriter(line);
+    case Action::GuessTable:
+    case Action::Crib:
+    case Action::Detect:
+        return RunAnalysis(line);
     default:
         return RunDecoder(line);
     }

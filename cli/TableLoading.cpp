@@ -10,16 +10,16 @@
 
 #include <limits>
 
-Result<SubstitutionTable> LoadTable(std::optional<CodePage> start,
-                                    const std::optional<std::string>& tablePath)
+Result<GivenTable> LoadGivenTable(std::optional<CodePage> start,
+                                  const std::optional<std::string>& tablePath)
 {
-    SubstitutionTable table;
+    GivenTable given;
     if (start)
-        table = CodePageTable(*start);
+        given.table = CodePageTable(*start);
     else
-        ApplyPreset(table, PresetType::Plain);
+        ApplyPreset(given.table, PresetType::Plain);
     if (!tablePath)
-        return table;
+        return given;
 
     const Result<std::string> file =
         ReadWholeFile(*tablePath, std::numeric_limits<std::size_t>::max(), AcceptedFiles::Any);
@@ -27,13 +27,24 @@ Result<SubstitutionTable> LoadTable(std::optional<CodePage> start,
     if (!file.ok())
         return Named(file.error(), tablePath, "standard input");
     if (IsTblPath(*tablePath)) {
-        for (const TblProblem& problem : ReadTbl(file.value(), table).problems)
+        const TblReading reading = ReadTbl(file.value(), given.table);
+        for (const TblProblem& problem : reading.problems)
             PrintWarning(name + ", " + DescribeTblProblem(problem));
-        return table;
+        given.written = reading.written;
+        return given;
     }
-    ReadCharset(file.value(), table);
+    given.written = ReadCharset(file.value(), given.table);
     // Read as Windows-1251 all the same: the file format says so, and a guess could be wrong.
     if (LooksLikeUtf8(file.value()))
         PrintWarning(name + " looks like UTF-8, but a charset file is read as Windows-1251");
-    return table;
+    return given;
+}
+
+Result<SubstitutionTable> LoadTable(std::optional<CodePage> start,
+                                    const std::optional<std::string>& tablePath)
+{
+    Result<GivenTable> given = LoadGivenTable(start, tablePath);
+    if (!given.ok())
+        return given.error();
+    return std::move(given.value().table);
 }

@@ -4,6 +4,7 @@
 #include "table/CodePages.h"
 #include "table/SubstitutionTable.h"
 
+#include <bitset>
 #include <optional>
 #include <string>
 
@@ -13,3 +14,13 @@
 // may be a pipe. What is amiss in the file goes to standard error as warnings.
 Result<SubstitutionTable> LoadTable(std::optional<CodePage> start,
                                     const std::optional<std::string>& tablePath);
+
+struct GivenTable
+{
+    SubstitutionTable table;
+    std::bitset<SubstitutionTable::Size> written; // the entries the table file gave
+};
+
+// LoadTable, telling also which entries the file gave: what the guesser keeps.
+Result<GivenTable> LoadGivenTable(std::optional<CodePage> start,
+                                  const std::optional<std::string>& tablePath);

@@ -94,8 +94,10 @@ std::vector<Document> ReadDocuments(const std::string& dir, std::set<std::string
     std::size_t blockBytes = 0;
     for (const auto& path : paths) {
         Document document;
-        for (std::string& paragraph :
-             SplitParagraphs(ConvertUtf8ToWindows1251(ReadFileBytes(path)))) {
+        std::string text = ReadFileBytes(path);
+        if (path.extension() == ".html")
+            text = ConvertHtmlToText(text);
+        for (std::string& paragraph : SplitParagraphs(ConvertUtf8ToWindows1251(text))) {
             if (!seen.insert(paragraph).second)
                 continue;
             blockBytes += paragraph.size();

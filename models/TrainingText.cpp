@@ -4,6 +4,8 @@
 #include "table/Windows1251.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 namespace {
 
@@ -96,6 +98,22 @@ std::vector<std::string> Sentences(const std::string& paragraph)
     return sentences;
 }
 
+// Lines of about `width` characters, broken at the first space past it.
+std::string Wrapped(const std::string& paragraph, std::size_t width)
+{
+    std::string out;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+        if (paragraph[i] == ' ' && i - lineStart >= width) {
+            out += '\n';
+            lineStart = i + 1;
+            continue;
+        }
+        out += paragraph[i];
+    }
+    return out;
+}
+
 std::string Uppercased(std::string text)
 {
     for (char& c : text)
@@ -103,7 +121,125 @@ std::string Uppercased(std::string text)
     return text;
 }
 
+void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character of an HTML character reference's name ("amp", "#171", "#xAB"), or 0.
+char32_t ReferencedCharacter(std::string_view name)
+{
+    struct Named
+    {
+        std::string_view name;
+        char32_t code;
+    };
+    static constexpr Named Names[] = {
+        {"amp", '&'},      {"lt", '<'},       {"gt", '>'},        {"quot", '"'},
+        {"apos", '\''},    {"nbsp", 0xA0},    {"laquo", 0xAB},    {"raquo", 0xBB},
+        {"mdash", 0x2014}, {"ndash", 0x2013}, {"hellip", 0x2026}, {"copy", 0xA9},
+        {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C},  {"rdquo", 0x201D},
+        {"bdquo", 0x201E}, {"reg", 0xAE},     {"deg", 0xB0},      {"shy", 0xAD},
+    };
+    if (name.starts_with("#x") || name.starts_with("#X"))
+        return static_cast<char32_t>(
+            std::strtoul(std::string(name.substr(2)).c_str(), nullptr, 16));
+    if (name.starts_with("#"))
+        return static_cast<char32_t>(
+            std::strtoul(std::string(name.substr(1)).c_str(), nullptr, 10));
+    for (const Named& named : Names) {
+        if (named.name == name)
+            return named.code;
+    }
+    return 0;
+}
+
+bool IsBlockTag(std::string_view tag)
+{
+    static constexpr std::string_view Blocks[] = {
+        "p",       "div",   "br",   "li",     "ul",         "ol",      "h1",      "h2",
+        "h3",      "h4",    "h5",   "h6",     "tr",         "td",      "th",      "table",
+        "dt",      "dd",    "dl",   "pre",    "blockquote", "section", "article", "hr",
+        "caption", "title", "body", "figure", "figcaption"};
+    for (const std::string_view block : Blocks) {
+        if (tag == block)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::string ConvertHtmlToText(std::string_view html)
+{
+    std::string out;
+    bool space = false;
+    const auto lower = [](std::string_view text) {
+        std::string l(text);
+        for (char& c : l)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return l;
+    };
+    for (std::size_t i = 0; i < html.size();) {
+        const char c = html[i];
+        if (c == '<') {
+            const std::size_t end = html.find('>', i);
+            if (end == std::string_view::npos)
+                break;
+            const std::string_view inside = html.substr(i + 1, end - i - 1);
+            std::size_t nameEnd = 0;
+            const std::size_t nameStart = !inside.empty() && inside[0] == '/' ? 1 : 0;
+            for (nameEnd = nameStart; nameEnd < inside.size() &&
+                                      std::isalnum(static_cast<unsigned char>(inside[nameEnd]));
+                 ++nameEnd) {
+            }
+            const std::string tag = lower(inside.substr(nameStart, nameEnd - nameStart));
+            i = end + 1;
+            if (nameStart == 0 && (tag == "script" || tag == "style" || tag == "head")) {
+                const std::size_t close = lower(html.substr(i)).find("</" + tag);
+                i = close == std::string::npos ? html.size() : i + close;
+                continue;
+            }
+            if (IsBlockTag(tag)) {
+                out += "\n\n";
+                space = false;
+            }
+            continue;
+        }
+        if (c == '&') {
+            const std::size_t end = html.find(';', i);
+            if (end != std::string_view::npos && end - i <= 10) {
+                if (const char32_t code = ReferencedCharacter(html.substr(i + 1, end - i - 1))) {
+                    if (space && !out.empty() && out.back() != '\n')
+                        out += ' ';
+                    space = false;
+                    AppendUtf8(out, code);
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            space = true;
+        } else {
+            if (space && !out.empty() && out.back() != '\n')
+                out += ' ';
+            space = false;
+            out += c;
+        }
+        ++i;
+    }
+    return out;
+}
 
 std::string ConvertUtf8ToWindows1251(std::string_view utf8)
 {
@@ -256,6 +392,9 @@ std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string
         } else if (random.chance(0.35)) {
             std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
         }
+        if (paragraph.find('\n') == std::string::npos && paragraph.size() > 100 &&
+            random.chance(0.6))
+            paragraph = Wrapped(paragraph, 60 + random.next() % 19);
         if (random.chance(0.03))
             paragraph = Uppercased(paragraph);
         if (!document.empty())

@@ -10,6 +10,10 @@
 // characters except LF and TAB vanish.
 std::string ConvertUtf8ToWindows1251(std::string_view utf8);
 
+// The text of an HTML page (UTF-8): scripts, styles and the head dropped, block elements made
+// paragraphs of one line each, the other tags removed, character references decoded.
+std::string ConvertHtmlToText(std::string_view html);
+
 // The paragraphs of a document as running text: lines stripped of indentation and trailing
 // spaces, runs of spaces made one, lines of a single repeated sign (underlines) dropped;
 // paragraphs end at blank lines and keep their line breaks as LF.
@@ -45,6 +49,7 @@ private:
 
 // The variants of writing that prose uses and documentation seldom does, applied to a training
 // document so the model knows them: CR LF line ends, paragraphs on one line, lines in capitals,
-// typographic quotes and dashes, the ellipsis sign and lines of dialogue.
+// typographic quotes and dashes, the ellipsis sign and lines of dialogue; paragraphs of one long
+// line are wrapped as prose usually is.
 std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string_view language,
                          TextRandom& random);

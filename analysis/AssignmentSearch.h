@@ -1,0 +1,81 @@
+#pragma once
+
+#include "analysis/LanguageModel.h"
+#include "analysis/NgramScorer.h"
+#include "analysis/SearchRandom.h"
+#include "analysis/TextNgrams.h"
+#include "analysis/WorkMeter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// Which bytes a search may change and what they may become.
+struct SearchSpace
+{
+    std::vector<int> movable;          // local bytes, most frequent in the text first
+    std::vector<std::uint8_t> targets; // characters they may take, most frequent first
+};
+
+// Annealing from coarse to fine: stages of a few n-gram orders, each with its number of
+// proposed moves and a temperature (in nats) falling from start to end, then greedy sweeps
+// over every move until none improves the score.
+struct SearchPlan
+{
+    struct Stage
+    {
+        int order;
+        int proposals;
+        double startTemperature;
+        double endTemperature;
+    };
+    std::vector<Stage> stages;
+    int polishSweeps = 0;
+    int polishOrder = 4;
+};
+
+struct SearchOutcome
+{
+    std::vector<std::uint8_t> characters; // per local byte
+    Score score = 0;                      // under the last stage's order
+    bool cancelled = false;
+};
+
+// One search over assignments. Start and outcome give every local byte a character; bytes
+// that are not movable keep theirs, and no two bytes share one.
+class AssignmentSearch
+{
+public:
+    AssignmentSearch(const TextNgrams& text, const LanguageModel& model, const SearchSpace& space);
+
+    SearchOutcome Run(const std::vector<std::uint8_t>& start, const SearchPlan& plan,
+                      std::uint64_t seed, const std::atomic<bool>* cancel, WorkMeter* work);
+
+    // Greedy sweeps with the given scorer's order until no move improves or `sweeps` ran.
+    void Polish(NgramScorer& scorer, int sweeps, const std::atomic<bool>* cancel);
+
+    // The best change of score that a move of this byte could make (at most 0 when the
+    // assignment is a local optimum), and the sum of exp(change) over its moves, for the
+    // byte's confidence.
+    struct Alternatives
+    {
+        double bestDelta = 0; // nats
+        double weight = 0;
+    };
+    Alternatives WeighAlternatives(NgramScorer& scorer, int local);
+
+private:
+    // The changes that give byte `local` the character `target`: a swap when another movable
+    // byte has it; none when a fixed byte has it or it is already the byte's.
+    int MoveChanges(const NgramScorer& scorer, int local, std::uint8_t target,
+                    NgramScorer::Change* changes) const;
+    void Anneal(NgramScorer& scorer, const SearchPlan::Stage& stage, SearchRandom& random,
+                const std::atomic<bool>* cancel, WorkMeter* work);
+    void TrackOwners(const std::vector<std::uint8_t>& characters);
+
+    const SearchSpace& m_space;
+    std::vector<NgramScorer> m_scorers; // orders 2, 3, 4
+    std::vector<int> m_owner;           // character -> local byte, -1 when free
+    std::vector<bool> m_movable;        // per local byte
+    std::vector<int> m_rank;            // local byte -> position in m_space.movable
+};

@@ -1,0 +1,100 @@
+#include "analysis/CodePageDetection.h"
+
+#include "analysis/StandardTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::size_t ScoredBytes = 64 * 1024;
+
+// The texts' first bytes decoded through the table; an entry that is not one character
+// becomes a character the model does not know, and an empty one drops its byte.
+std::vector<std::string> Decoded(std::span<const std::string_view> texts,
+                                 const SubstitutionTable& table, std::uint8_t unknown)
+{
+    std::vector<std::string> decoded;
+    std::size_t left = ScoredBytes;
+    for (const std::string_view text : texts) {
+        std::string out;
+        for (const char c : text.substr(0, std::min(left, text.size()))) {
+            const std::string& entry = table.entry(static_cast<std::uint8_t>(c));
+            if (entry.size() == 1)
+                out += entry;
+            else if (!entry.empty())
+                out += static_cast<char>(unknown);
+        }
+        left -= std::min(left, text.size());
+        decoded.push_back(std::move(out));
+    }
+    return decoded;
+}
+
+} // namespace
+
+CodePageDetection DetectCodePage(std::span<const std::string_view> texts)
+{
+    CodePageDetection detection;
+    std::vector<const LanguageModel*> models;
+    for (const Language language : Languages) {
+        const LanguageModelResult& loaded = BuiltInModel(language);
+        if (!loaded.model) {
+            detection.error = loaded.error;
+            return detection;
+        }
+        models.push_back(loaded.model.get());
+    }
+    std::vector<std::vector<std::string>> decodings;
+    for (const StandardTable& standard : StandardTables()) {
+        CodePageScore best{standard.name, Language::Russian, HUGE_VAL};
+        for (std::size_t l = 0; l < models.size(); ++l) {
+            std::uint8_t unknown = 0x98;
+            for (int c = 1; c < 256; ++c) {
+                if (models[l]->indexOf(static_cast<std::uint8_t>(c)) == 0) {
+                    unknown = static_cast<std::uint8_t>(c);
+                    break;
+                }
+            }
+            const std::vector<std::string> decoded = Decoded(texts, standard.table, unknown);
+            Score score = 0;
+            std::size_t length = 0;
+            for (const std::string& text : decoded) {
+                score += models[l]->ScoreText(text);
+                length += text.size();
+            }
+            const double bits = length == 0 ? HUGE_VAL
+                                            : -static_cast<double>(score) / ScoreUnitsPerNat /
+                                                  std::log(2.0) / static_cast<double>(length);
+            if (bits < best.bitsPerCharacter)
+                best = {standard.name, Languages[l], bits};
+            if (l == 0)
+                decodings.push_back(decoded);
+        }
+        detection.scores.push_back(best);
+    }
+    std::vector<std::size_t> order(detection.scores.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return detection.scores[a].bitsPerCharacter < detection.scores[b].bitsPerCharacter;
+    });
+    std::vector<CodePageScore> sorted;
+    for (const std::size_t i : order)
+        sorted.push_back(detection.scores[i]);
+    detection.scores = sorted;
+
+    const std::size_t best = order.front();
+    detection.bitsPerCharacter = detection.scores.front().bitsPerCharacter;
+    detection.name =
+        detection.bitsPerCharacter <= ReadsAsLanguageBits ? detection.scores.front().name : "none";
+    detection.margin = HUGE_VAL;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (decodings[order[k]] == decodings[best]) {
+            detection.alike.push_back(detection.scores[k].name);
+        } else if (detection.margin == HUGE_VAL) {
+            detection.margin = detection.scores[k].bitsPerCharacter - detection.bitsPerCharacter;
+        }
+    }
+    return detection;
+}

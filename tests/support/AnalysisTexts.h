@@ -1,0 +1,29 @@
+#pragma once
+
+#include "table/SubstitutionTable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// UTF-8 text (as the test sources hold it) in Windows-1251.
+std::string Windows1251(std::string_view utf8);
+
+// Prose written for these tests, in Windows-1251, LF line ends: about 1.4 KiB of Russian and
+// 1.1 KiB of English.
+const std::string& RussianProse();
+const std::string& EnglishProse();
+
+// The text with every byte b replaced by permutation[b].
+std::string Scrambled(std::string_view text, const std::array<std::uint8_t, 256>& permutation);
+
+// The text with each character that the table's code page lacks replaced by "-".
+std::string Encodable(std::string_view text, const SubstitutionTable& table);
+
+// The text written in the table's code page: for each character, the lowest byte that the table
+// decodes to it. The text must be Encodable.
+std::string Encoded(std::string_view text, const SubstitutionTable& table);
+
+// A permutation of all 256 byte values from the seed.
+std::array<std::uint8_t, 256> RandomPermutation(std::uint64_t seed);
