@@ -79,6 +79,12 @@ TEST(GuessTable, WritesATblWithTheLineBreaksAsTheyAre)
     EXPECT_EQ(table.entry(permutation['\r']), "\r");
     EXPECT_EQ(table.entry(permutation['\n']), "\n");
     EXPECT_GE(Accuracy(table, scrambled, original), 0.9);
+
+    // The second of the two commands: decoding through the guessed table.
+    const DecoderRun decoded = RunDecoder({{"-c", folder.path("out.tbl"), folder.path("in")}});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_EQ(decoded.out.size(), original.size());
+    EXPECT_GE(Accuracy(Plain(), decoded.out, original), 0.9);
 }
 
 // Entries of several lines go to a charset file only as entries 10 and 13; a guessed table of
