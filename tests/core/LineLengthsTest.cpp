@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
+
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
 
 struct LineCase
 {
@@ -30,9 +39,52 @@ TEST(LineLengths, ALineAtLeastThatLongIsFound)
         {"only line ends", "\r\n\r\n\n\r", 1, false},
         {"text as long as the length but broken", "ab\ncd", 5, false},
         {"tab and NUL are no line ends", std::string("a\tb\0c", 5), 5, true},
+        {"lines a byte short, many of them", Repeated("abcdefg\n", 1000), 8, false},
+        {"lines a byte short, then one long enough", Repeated("abcdefg\r", 1000) + "abcdefgh", 8,
+         true},
+        {"a long line between short ones", Repeated("ab\r\n", 500) + "abcdefgh\n" + "x", 8, true},
+        {"lines of every length up to one short",
+         [] {
+             std::string text;
+             for (int n = 0; n < 8; ++n)
+                 text += std::string(static_cast<std::size_t>(n), 'z') + (n % 2 ? "\r" : "\n");
+             return text;
+         }(),
+         8, false},
     };
     for (const LineCase& c : cases)
         EXPECT_EQ(HasLineOfAtLeast(c.text, c.length), c.expected) << c.name;
+}
+
+// The longest line, counted byte by byte.
+std::size_t LongestLine(std::string_view text)
+{
+    std::size_t longest = 0;
+    std::size_t current = 0;
+    for (const char c : text) {
+        current = (c == '\r' || c == '\n') ? 0 : current + 1;
+        longest = std::max(longest, current);
+    }
+    return longest;
+}
+
+TEST(LineLengths, AgreesWithCountingOnRandomTexts)
+{
+    std::mt19937 random(1251);
+    for (int round = 0; round < 300; ++round) {
+        // Line ends from dense to rare, so that the longest line falls on every side of the
+        // lengths asked for.
+        const unsigned rarity = 1u + random() % 200;
+        std::string text(random() % 3000, 'x');
+        for (char& c : text) {
+            if (random() % rarity == 0)
+                c = random() % 2 ? '\r' : '\n';
+        }
+        const std::size_t longest = LongestLine(text);
+        for (const std::size_t length : {longest, longest + 1, longest / 2 + 1, std::size_t{1}})
+            EXPECT_EQ(HasLineOfAtLeast(text, length), longest >= length)
+                << "round " << round << ", length " << length;
+    }
 }
 
 } // namespace
