@@ -33,7 +33,8 @@ void OutputRefresh::operator()() const
         return;
     }
     const BusyCursor busy(std::max(m_source.bytes().size(), length));
-    std::string result = DecodeAndWrap(m_source.bytes(), m_table, width);
+    std::string result = m_output.takeSpareBuffer();
+    DecodeAndWrapInto(m_source.bytes(), m_table, width, result);
     // Every cell event refreshes; when nothing changed the pane is left alone, which keeps
     // those refreshes instant on big texts.
     m_output.replaceBytes(std::move(result), true);

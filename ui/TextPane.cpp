@@ -58,8 +58,10 @@ const ByteCounts& TextPane::byteCounts() const
 void TextPane::setBytes(std::string cp1251, bool keepTop)
 {
     m_byteCounts.reset();
-    m_bytes.reset(); // the old text's bytes go before the new text's UTF-8 is made
-    setUtf8Text(ToUtf8(cp1251), keepTop);
+    if (m_bytes)
+        m_spare = std::move(*m_bytes);
+    m_bytes.reset();
+    setEditorText(cp1251, keepTop);
     if (HasLineOfAtLeast(cp1251, LongLineBytes) && isVisible() && !m_layoutDeferred) {
         // The paint that lays the line out waits until the rest of the window is painted, and
         // the wait cursor stays on until that paint is done.
@@ -73,10 +75,17 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
 
 bool TextPane::replaceBytes(std::string cp1251, bool keepTop)
 {
-    if (bytes() == cp1251)
+    if (bytes() == cp1251) {
+        m_spare = std::move(cp1251);
         return false;
+    }
     setBytes(std::move(cp1251), keepTop);
     return true;
+}
+
+std::string TextPane::takeSpareBuffer()
+{
+    return std::move(m_spare);
 }
 
 int TextPane::firstVisibleLine() const
@@ -181,7 +190,7 @@ TextPane::TopLine TextPane::topLine() const
             top - SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(textLine))};
 }
 
-void TextPane::setUtf8Text(const std::string& utf8, bool keepTop)
+void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
 {
     // The top is kept as a text line and a display line within it. Both are known without
     // wrapping the lines above, which would take about 0.9 s per MiB at every refresh: the
@@ -195,8 +204,11 @@ void TextPane::setUtf8Text(const std::string& utf8, bool keepTop)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
+    // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
+    // work of a fresh one at every refresh.
+    ToUtf8Into(cp1251, m_utf8);
     SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);

@@ -30,6 +30,9 @@ public:
     void setBytes(std::string cp1251, bool keepTop = false);
     // Sets the text unless the pane already holds exactly that text; returns whether it did.
     bool replaceBytes(std::string cp1251, bool keepTop = false);
+    // The buffer of the text before the last one, to build the next text in: a buffer of the
+    // right size spares the memory system the work of a fresh one. Empty when there is none.
+    std::string takeSpareBuffer();
 
     // 0-based index of the topmost display line; a wrapped line counts as the lines it takes.
     int firstVisibleLine() const;
@@ -61,7 +64,7 @@ private:
         long subLine = 0;
     };
 
-    void setUtf8Text(const std::string& utf8, bool keepTop);
+    void setEditorText(std::string_view cp1251, bool keepTop);
     TopLine topLine() const;
     void showPendingTop();
 
@@ -78,4 +81,6 @@ private:
     // next change, so that refreshing a big text does not convert it back every time.
     mutable std::optional<std::string> m_bytes;
     mutable std::optional<ByteCounts> m_byteCounts;
+    std::string m_spare;
+    std::string m_utf8; // the last text as it went into the editor
 };

@@ -91,6 +91,11 @@ std::string ToUtf8(std::string_view cp1251)
     return Decode(cp1251, Utf8Table());
 }
 
+void ToUtf8Into(std::string_view cp1251, std::string& utf8)
+{
+    DecodeAndWrapInto(cp1251, Utf8Table(), 0, utf8);
+}
+
 std::string FromUtf8(std::string_view utf8)
 {
     std::string bytes(utf8.size(), '\0'); // never longer than its UTF-8

@@ -16,6 +16,8 @@ bool IsStoredAsShown(const QString& text);
 QString AsStored(const QString& text);
 
 std::string ToUtf8(std::string_view cp1251);
+// ToUtf8 into `utf8`, replacing what it held; a buffer kept between calls is reused.
+void ToUtf8Into(std::string_view cp1251, std::string& utf8);
 std::string FromUtf8(std::string_view utf8);
 
 // The Windows-1251 byte of the character that starts at `offset` in UTF-8 text.
