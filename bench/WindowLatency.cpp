@@ -1,0 +1,215 @@
+// The window timed from outside its process, as a user meets it, on an X server (Xvfb):
+//
+//   window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS]]
+//
+// starts PROGRAM FILE in an empty temporary folder and prints, in milliseconds from the start:
+//   mapped   the window is on the screen
+//   text     the output pane shows text (pixels of text on its paper)
+// then, DELAY_MS (default 500) after the text showed, clicks the cell of the letter "а" (code
+// 224) and types KEYSTROKES (default 6) keys in turn, "x" and Backspace, each changing the
+// output: for each it prints the time from the key press (XTEST) to the first change of the
+// output pane's pixels. The program is ended with Escape and its exit code checked.
+//
+// The positions are the window's fixed ones: the output pane at x 500-1000 and cell N at
+// x = 8 + 22 * (N mod 32), y = 330 + 22 * (N div 32), both below the menu bar.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "window-latency: %s\n", what);
+    std::exit(1);
+}
+
+// The first mapped top-level window whose name starts with "Quillvane", or 0.
+Window FindWindow(Display* display)
+{
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && XFetchName(display, children[i], &name) != 0) {
+            if (std::strncmp(name, "Quillvane", 9) == 0)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+struct Area
+{
+    int x, y, width, height;
+};
+
+std::vector<unsigned long> Pixels(Display* display, Window window, const Area& area)
+{
+    XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    std::vector<unsigned long> pixels;
+    pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x)
+            pixels.push_back(XGetPixel(image, x, y));
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Text on paper: most pixels light, and some dark ones among them.
+bool ShowsText(const std::vector<unsigned long>& pixels)
+{
+    std::size_t light = 0;
+    std::size_t dark = 0;
+    for (const unsigned long p : pixels) {
+        const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        const unsigned long sum = r + g + b;
+        if (sum > 600)
+            ++light;
+        else if (sum < 300)
+            ++dark;
+    }
+    return light > pixels.size() / 2 && dark > 50;
+}
+
+void Click(Display* display, Window window, int x, int y)
+{
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+void PressKey(Display* display, KeySym key)
+{
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+// Waits until `done` holds, looking every half millisecond; false after `limitMs`.
+template <typename Condition> bool WaitFor(Condition done, double limitMs)
+{
+    const auto start = Clock::now();
+    while (!done()) {
+        if (MsSince(start) > limitMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        Fail("usage: window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS]]");
+    const int keystrokes = argc > 3 ? std::atoi(argv[3]) : 6;
+    const int delayMs = argc > 4 ? std::atoi(argv[4]) : 500;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        Fail("no X display (DISPLAY)");
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+        Fail("the X server has no XTEST");
+
+    // Named from here, since the program starts in another folder.
+    const std::string program = std::filesystem::absolute(argv[1]).string();
+    const std::string file = std::filesystem::absolute(argv[2]).string();
+    char folder[] = "/tmp/window-latency.XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        Fail("no temporary folder");
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        // An empty folder: no scrolly.txt is loaded.
+        if (chdir(folder) != 0)
+            _exit(127);
+        unsetenv("QT_QPA_PLATFORM");
+        execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    Window window = 0;
+    if (!WaitFor([&] { return (window = FindWindow(display)) != 0; }, 20000))
+        Fail("the window did not appear");
+    const double mapped = MsSince(start);
+
+    // The middle of the output pane, clear of the menu bar above it whatever its height.
+    const Area output{510, 60, 480, 220};
+    if (!WaitFor([&] { return ShowsText(Pixels(display, window, output)); }, 120000))
+        Fail("the output pane showed no text");
+    const double text = MsSince(start);
+    std::printf("mapped %.1f\ntext %.1f\n", mapped, text);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    // Cell 224 (row 7, column 0), below a menu bar of MENU_HEIGHT pixels (default 24).
+    const char* menu = std::getenv("MENU_HEIGHT");
+    Click(display, window, 8 + 10, 330 + 22 * 7 + 10 + (menu != nullptr ? std::atoi(menu) : 24));
+    // The click refreshes the output (a cell's focus), which leaves it as it was.
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs < 200 ? 0 : 200));
+    for (int k = 0; k < keystrokes; ++k) {
+        const std::vector<unsigned long> before = Pixels(display, window, output);
+        const auto pressed = Clock::now();
+        PressKey(display, k % 2 == 0 ? XK_x : XK_BackSpace);
+        if (!WaitFor([&] { return Pixels(display, window, output) != before; }, 60000))
+            Fail("the output did not change after a keystroke");
+        std::printf("keystroke %.1f\n", MsSince(pressed));
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    PressKey(display, XK_Escape);
+    int status = 0;
+    bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 10000);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    XCloseDisplay(display);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail("the program did not end with exit code 0 after Escape");
+    return 0;
+}
