@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
+#include "source/FileBytes.h"
 #include "table/Encoding.h"
 #include "table/Utf8Reading.h"
 #include "table/Utf8Table.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -69,8 +71,16 @@ Result<std::string> FromUtf8(std::string_view utf8, const std::string& name)
     return text;
 }
 
+// A named file is read whole at its size; standard input as it comes.
 Result<std::string> ReadInput(const std::optional<std::string>& input, std::span<char> buffer)
 {
+    if (input) {
+        Result<std::string> file =
+            ReadWholeFile(*input, std::numeric_limits<std::size_t>::max(), AcceptedFiles::Any);
+        if (!file.ok())
+            return Named(file.error(), input, "standard input");
+        return file;
+    }
     std::string bytes;
     Result<void> read = ReadInChunks(input, buffer, [&](std::string_view chunk) {
         bytes += chunk;

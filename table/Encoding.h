@@ -29,12 +29,24 @@ private:
         std::string text;
         std::uint8_t code;
     };
+    // The entries of one length that begin with one character, ordered by text and then by
+    // code, so that a binary search finds the lowest code of equal entries.
+    struct SameLength
+    {
+        std::size_t length;
+        std::vector<Candidate> candidates;
+    };
+    // The longest entry that `rest` begins with, the lowest code of equal ones; null for none.
+    static const Candidate* FindLongest(const std::vector<SameLength>& groups,
+                                        std::string_view rest);
+
     static constexpr std::int16_t NoEntry = -1;
     static constexpr std::int16_t SeveralEntries = -2;
 
     // By the entry's first character: the byte of its one entry when that entry is this one
     // character alone, otherwise NoEntry or SeveralEntries.
     std::array<std::int16_t, 256> m_single;
-    // By the entry's first character, longest first: looked through when m_single cannot say.
-    std::array<std::vector<Candidate>, 256> m_candidates;
+    // By the entry's first character, the longest entries first: looked through when m_single
+    // cannot say.
+    std::array<std::vector<SameLength>, 256> m_candidates;
 };
