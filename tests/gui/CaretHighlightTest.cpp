@@ -1,8 +1,10 @@
 #include "WindowFixture.h"
 
+#include "ui/CaretHighlight.h"
 #include "ui/CellGrid.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -26,6 +28,13 @@ int HighlightedCell(const CellGrid& cells)
     return found;
 }
 
+// What the window's timer runs at each tick, run at once.
+void Tick(const WindowFixture& f)
+{
+    const CommandContext& c = f.context();
+    HighlightCaretCell(c.source, c.output, c.cells);
+}
+
 } // namespace
 
 class CaretHighlightTest : public QObject
@@ -36,6 +45,7 @@ private slots:
     void tickHighlightsTheCellAtTheCaret_data();
     void tickHighlightsTheCellAtTheCaret();
     void highlightMovesAndTheOldCellGetsItsDefaultColours();
+    void theWindowsTimerTicksEveryHalfSecond();
 };
 
 void CaretHighlightTest::tickHighlightsTheCellAtTheCaret_data()
@@ -73,7 +83,8 @@ void CaretHighlightTest::tickHighlightsTheCellAtTheCaret()
     // A known highlight to see whether the tick changes it: cell 90 for the "Z".
     f.source().setBytes("Z");
     f.source().setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(HighlightedCell(f.window->cells()), 90, 2 * TickMs);
+    Tick(f);
+    QCOMPARE(HighlightedCell(f.window->cells()), 90);
 
     TextPane& pane = inOutput ? f.output() : f.source();
     pane.setBytes(text.toStdString());
@@ -85,12 +96,8 @@ void CaretHighlightTest::tickHighlightsTheCellAtTheCaret()
     else
         pane.setFocus();
 
-    if (expected == Unchanged) {
-        QTest::qWait(2 * TickMs);
-        QCOMPARE(HighlightedCell(f.window->cells()), 90);
-    } else {
-        QTRY_COMPARE_WITH_TIMEOUT(HighlightedCell(f.window->cells()), expected, 2 * TickMs);
-    }
+    Tick(f);
+    QCOMPARE(HighlightedCell(f.window->cells()), expected == Unchanged ? 90 : expected);
 }
 
 void CaretHighlightTest::highlightMovesAndTheOldCellGetsItsDefaultColours()
@@ -99,13 +106,32 @@ void CaretHighlightTest::highlightMovesAndTheOldCellGetsItsDefaultColours()
     const QPalette defaults = f.window->cells().cell(66)->palette();
     f.source().setBytes("AB");
     f.source().setFocus();
-    QTRY_COMPARE_WITH_TIMEOUT(HighlightedCell(f.window->cells()), 65, 2 * TickMs);
+    Tick(f);
+    QCOMPARE(HighlightedCell(f.window->cells()), 65);
     f.source().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
-    QTRY_COMPARE_WITH_TIMEOUT(HighlightedCell(f.window->cells()), 66, 2 * TickMs);
+    Tick(f);
+    QCOMPARE(HighlightedCell(f.window->cells()), 66);
     QCOMPARE(f.window->cells().cell(65)->palette().color(QPalette::Base),
              defaults.color(QPalette::Base));
     QCOMPARE(f.window->cells().cell(65)->palette().color(QPalette::Text),
              defaults.color(QPalette::Text));
+}
+
+void CaretHighlightTest::theWindowsTimerTicksEveryHalfSecond()
+{
+    WindowFixture f;
+    // A timer of the window itself, running from the start; the panes' carets blink on timers
+    // of their own.
+    int halfSecondTimers = 0;
+    for (const QTimer* timer : f.window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        halfSecondTimers += timer->isActive() && timer->interval() == TickMs;
+    QCOMPARE(halfSecondTimers, 1);
+
+    // The real tick, once: it runs the highlight.
+    f.source().setBytes("AB");
+    f.source().setFocus();
+    QCOMPARE(HighlightedCell(f.window->cells()), -1);
+    QTRY_COMPARE_WITH_TIMEOUT(HighlightedCell(f.window->cells()), 65, 2 * TickMs);
 }
 
 QTEST_MAIN(CaretHighlightTest)
