@@ -2,9 +2,10 @@
 
 #include "ui/BlockCaret.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -37,6 +38,13 @@ QList<QPoint> Differences(const QImage& a, const QImage& b)
             if (a.pixel(x, y) != b.pixel(x, y))
                 points << QPoint(x, y);
     return points;
+}
+
+// The timer the block blinks by.
+QTimer* BlinkTimer(const BlockCaret& block)
+{
+    const QList<QTimer*> timers = block.findChildren<QTimer*>();
+    return timers.size() == 1 ? timers.constFirst() : nullptr;
 }
 
 } // namespace
@@ -138,31 +146,30 @@ void BlockCaretTest::blinksEveryHalfSecondWhileFocused()
     WindowFixture f;
     f.source().setBytes("text");
     BlockCaret* block = TheBlock(f.source());
+    QTimer* blink = BlinkTimer(*block);
+    QVERIFY(blink != nullptr);
+    QCOMPARE(blink->interval(), BlockCaret::BlinkPeriodMs);
+    QCOMPARE(BlockCaret::BlinkPeriodMs, 500);
     QVERIFY(!block->isVisible());
+    QVERIFY(!blink->isActive());
+
     f.source().setFocus();
     QVERIFY(block->isVisible());
+    QVERIFY(blink->isActive());
+    // Each tick turns the block off or on again: one real tick, then the rest at once.
+    QSignalSpy ticks(blink, &QTimer::timeout);
+    QVERIFY(ticks.wait(4 * BlockCaret::BlinkPeriodMs));
+    QVERIFY(!block->isVisible());
+    blink->setInterval(1);
+    QVERIFY(ticks.wait());
+    QVERIFY(block->isVisible());
+    QVERIFY(ticks.wait());
+    QVERIFY(!block->isVisible());
 
-    // The moments the block turns on or off, watched for two and a half periods.
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> toggles;
-    bool visible = block->isVisible();
-    while (clock.elapsed() < 1250) {
-        QTest::qWait(5);
-        if (block->isVisible() != visible) {
-            visible = block->isVisible();
-            toggles << clock.elapsed();
-        }
-    }
-    QCOMPARE(toggles.size(), 2);
-    QVERIFY2(qAbs(toggles[0] - 500) < 120, qPrintable(QString::number(toggles[0])));
-    QVERIFY2(qAbs(toggles[1] - toggles[0] - 500) < 120, qPrintable(QString::number(toggles[1])));
-
-    // Without the focus the block stays hidden.
+    // Without the focus the block is hidden and no longer blinks.
     f.window->substitutionField()->setFocus();
     QVERIFY(!block->isVisible());
-    QTest::qWait(600);
-    QVERIFY(!block->isVisible());
+    QVERIFY(!blink->isActive());
 }
 
 QTEST_MAIN(BlockCaretTest)
