@@ -79,6 +79,14 @@ bool Fill(TextPane& pane, const std::string& text)
     return QTest::qWaitFor([&] { return pane.verticalScrollBar()->maximum() >= pane.lines() - 1; });
 }
 
+// Runs every event waiting now, the editor's own posted updates among them, so that anything
+// they would scroll has scrolled.
+void RunPendingEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // The first display line a pane can show at the most: its last line at the top.
 int LastTopLine(const TextPane& pane)
 {
@@ -188,7 +196,7 @@ void PaneCouplingTest::userScrollBringsThePartnerToTheNewFirstLine()
         QCOMPARE(line, target);
     QCOMPARE(partner.firstVisibleLine(), std::min(line, LastTopLine(partner)));
     // Still so once every pending event has run: nothing scrolls back.
-    QTest::qWait(50);
+    RunPendingEvents();
     QCOMPARE(pane.firstVisibleLine(), line);
     QCOMPARE(partner.firstVisibleLine(), std::min(line, LastTopLine(partner)));
 }
@@ -240,7 +248,7 @@ void PaneCouplingTest::keyboardAndTypingScrollOnePaneOnly()
     pane.setFocus();
     for (int i = 0; i < presses; ++i)
         QTest::keyClick(&pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(50);
+    RunPendingEvents();
     QVERIFY(pane.firstVisibleLine() > 0);
     QCOMPARE(partner.firstVisibleLine(), 0);
 
@@ -260,7 +268,7 @@ void PaneCouplingTest::refreshScrollsTheOutputOnly()
     // output back to its line.
     f.window->table().setEntry('l', "L");
     f.context().refreshOutput();
-    QTest::qWait(50);
+    RunPendingEvents();
     QVERIFY(f.output().bytes().starts_with("Line 0"));
     QCOMPARE(f.output().firstVisibleLine(), 120);
     QCOMPARE(f.source().firstVisibleLine(), 50);
@@ -281,7 +289,7 @@ void PaneCouplingTest::sidewaysWheelIsNotCoupled()
                       QPoint(-QWheelEvent::DefaultDeltasPerStep, 0), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.source().viewport(), &wheel);
-    QTest::qWait(50);
+    RunPendingEvents();
     QCOMPARE(f.source().firstVisibleLine(), 0);
     QCOMPARE(f.output().firstVisibleLine(), 40);
 }
