@@ -66,6 +66,8 @@ void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onComman
     const QPixmap floppy = QPixmap::fromImage(FloppyImage());
     for (const MenuDescription& description : MenuTree()) {
         QMenu* menu = bar.addMenu(QString::fromUtf8(description.title));
+        // Qt hides a separator at the end of a menu unless told not to; "Правка" ends with one.
+        menu->setSeparatorsCollapsible(false);
         QMenu* target = menu;
         for (const MenuEntry& entry : description.entries) {
             switch (entry.kind) {

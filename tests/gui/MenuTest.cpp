@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QSlider>
 
+#include <set>
+
 namespace {
 
 using I = MenuItem;
@@ -51,6 +53,7 @@ class MenuTest : public QObject
 
 private slots:
     void menuTreeIsExactlyAsDescribed();
+    void editMenuShowsItsClosingSeparatorLine();
     void onlySaveHasAPictureAndNoLabelHasAnAccessKey();
     void floppyPictureIsFifteenPixelsSquare();
     void chosenItemsRunTheirCommands();
@@ -105,6 +108,31 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
         Describe(*menus.last()->menu()),
         QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить"), "-",
                      Command(I::OpenText, "Открыть текст..."), Command(I::Reread, "Перечитать")}));
+}
+
+void MenuTest::editMenuShowsItsClosingSeparatorLine()
+{
+    WindowFixture f;
+    QMenu* edit = f.window->menuBar()->actions()[1]->menu();
+    QVERIFY(edit->actions().constLast()->isSeparator());
+    edit->popup(f.window->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+
+    // A separator the menu does not show gets no room: one that is drawn lies below the last
+    // command, inside the menu.
+    const QRect selectAll = edit->actionGeometry(FindMenuCommand(*f.window, I::SelectAll));
+    const QRect line = edit->actionGeometry(edit->actions().constLast());
+    QVERIFY2(!line.isEmpty(), "the closing separator takes no room");
+    QVERIFY(line.top() > selectAll.top());
+    QVERIFY(edit->rect().contains(line));
+    // And a line is painted there: not every pixel of its room has the same colour.
+    const QImage picture = edit->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            colours.insert(picture.pixel(x, y));
+    QVERIFY2(colours.size() > 1, "nothing is drawn where the closing separator stands");
+    edit->hide();
 }
 
 void MenuTest::onlySaveHasAPictureAndNoLabelHasAnAccessKey()
