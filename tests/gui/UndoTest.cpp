@@ -76,23 +76,29 @@ private slots:
 void UndoTest::everyTableCommandIsOneStep_data()
 {
     QTest::addColumn<MenuItem>("command");
+    QTest::addColumn<QString>("file"); // the table file a dialog answers, if the command asks
     QTest::addColumn<bool>("refreshes");
-    QTest::newRow("Простой набор") << MenuItem::PlainPreset << true;
-    QTest::newRow("Подстановка") << MenuItem::SubstitutionString << true;
-    QTest::newRow("Убрать коды 0-31") << MenuItem::ControlsToSpace << true;
+    QTest::newRow("Простой набор") << MenuItem::PlainPreset << QString() << true;
+    QTest::newRow("Подстановка") << MenuItem::SubstitutionString << QString() << true;
+    QTest::newRow("Убрать коды 0-31") << MenuItem::ControlsToSpace << QString() << true;
     QTest::newRow("Заменить коды 0-31 кроме 09/10/13 пробелами")
-        << MenuItem::ControlsToSpaceExceptTabCrLf << true;
+        << MenuItem::ControlsToSpaceExceptTabCrLf << QString() << true;
     QTest::newRow("Убрать коды 0-31 кроме 09/10/13")
-        << MenuItem::ControlsToEmptyExceptTabCrLf << true;
-    QTest::newRow("qwerty/яверты") << MenuItem::LayoutLowerCase << true;
-    QTest::newRow("QWERTY/ЯВЕРТЫ") << MenuItem::LayoutUpperCase << true;
+        << MenuItem::ControlsToEmptyExceptTabCrLf << QString() << true;
+    QTest::newRow("qwerty/яверты") << MenuItem::LayoutLowerCase << QString() << true;
+    QTest::newRow("QWERTY/ЯВЕРТЫ") << MenuItem::LayoutUpperCase << QString() << true;
+    QTest::newRow("KOI8-R") << MenuItem::CodePageKoi8R << QString() << true;
+    QTest::newRow("Mac Cyrillic") << MenuItem::CodePageMacCyrillic << QString() << true;
     // Opening a table leaves the output until the next refresh, and so does its undo.
-    QTest::newRow("Открыть набор...") << MenuItem::OpenCharset << false;
+    QTest::newRow("Открыть набор..., a charset file")
+        << MenuItem::OpenCharset << "some.charset" << false;
+    QTest::newRow("Открыть набор..., a .tbl file") << MenuItem::OpenCharset << "some.tbl" << false;
 }
 
 void UndoTest::everyTableCommandIsOneStep()
 {
     QFETCH(MenuItem, command);
+    QFETCH(QString, file);
     QFETCH(bool, refreshes);
     CurrentTemporaryFolder folder;
     WindowFixture f;
@@ -108,11 +114,12 @@ void UndoTest::everyTableCommandIsOneStep()
     QCOMPARE(f.output().bytes(), Decoded(f));
     const std::string outputBefore = f.output().bytes();
 
-    const QString charset = folder.path("some.charset");
-    QVERIFY(WriteFileBytes(charset, "000=@\r\n001=<1>\r\n113=k\r\n"));
-    if (command == MenuItem::OpenCharset)
-        f.prompts.answer(Question::OpenCharsetPath, charset);
+    QVERIFY(WriteFileBytes(folder.path("some.charset"), "000=@\r\n001=<1>\r\n113=k\r\n"));
+    QVERIFY(WriteFileBytes(folder.path("some.tbl"), "00=@\r\n01=<1>\r\n71=\xD0\xBA\r\n"));
+    if (!file.isEmpty())
+        f.prompts.answer(Question::OpenCharsetPath, folder.path(file));
     QVERIFY(ChooseMenuCommand(*f.window, command));
+    QVERIFY(f.prompts.allAnswered());
     QVERIFY(f.prompts.unexpected().isEmpty());
     const Shown after = ShownBy(f);
     QVERIFY(after != before);
