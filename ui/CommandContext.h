@@ -5,6 +5,7 @@
 #include <functional>
 
 class CellGrid;
+class FindBar;
 class Prompts;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,7 @@ struct CommandContext
     OutputRefresh refreshOutput;
     // The file the source pane was last loaded from, for "Перечитать"; empty before the first.
     QString& sourcePath;
+    FindBar& findBar;
     // Ends the program once the event in hand is handled.
     std::function<void()> quit;
 

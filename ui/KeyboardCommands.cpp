@@ -10,6 +10,8 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <algorithm>
+
 namespace {
 
 bool IsTextField(const QObject* widget)
@@ -38,20 +40,29 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
         return false;
 
     const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const bool control = modifiers == Qt::ControlModifier;
     if (key->key() == Qt::Key_Escape) {
+        const bool kept = std::any_of(m_escapeKeepers.begin(), m_escapeKeepers.end(),
+                                      [focused](const QWidget* area) {
+                                          return focused != nullptr && area->isAncestorOf(focused);
+                                      });
         // The key still reaches the control; the program ends once this event is handled.
-        emit escapePressed();
+        if (!kept)
+            emit escapePressed();
         return false;
     }
-    if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
+    if (key->key() == Qt::Key_A && control) {
         emit selectAllPressed();
+        return true;
+    }
+    if (key->key() == Qt::Key_F && control) {
+        emit findPressed();
         return true;
     }
 
     if (IsTextField(focused))
         return false;
-    const Qt::KeyboardModifiers modifiers = key->modifiers();
-    const bool control = modifiers == Qt::ControlModifier;
     const bool controlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
     if (key->key() == Qt::Key_Z && control) {
         emit undoPressed();

@@ -2,10 +2,13 @@
 
 #include <QObject>
 
+#include <vector>
+
 class QWidget;
 
 // The keys the program handles for the whole window: Escape ends the program, Ctrl+A is the
-// one registered shortcut, which wins over the fields' own select-all key, and Ctrl+Z, Ctrl+Y
+// one registered shortcut, which wins over the fields' own select-all key, Ctrl+F opens the
+// find bar, and Ctrl+Z, Ctrl+Y
 // and Ctrl+Shift+Z undo and redo changes of the table unless a text field has the focus, whose
 // own keys they stay. Only keys pressed in `window` count, so an Escape that closes a dialog or
 // a menu closes just that.
@@ -17,9 +20,13 @@ class KeyboardCommands final : public QObject
 public:
     explicit KeyboardCommands(QWidget* window);
 
+    // Escape pressed inside `area` is the area's own and does not end the program.
+    void leaveEscapeTo(QWidget* area) { m_escapeKeepers.push_back(area); }
+
 signals:
     void escapePressed();
     void selectAllPressed();
+    void findPressed();
     void undoPressed();
     void redoPressed();
 
@@ -28,4 +35,5 @@ protected:
 
 private:
     QWidget* m_window;
+    std::vector<QWidget*> m_escapeKeepers;
 };

@@ -6,6 +6,7 @@
 #include "ui/CellGrid.h"
 #include "ui/CommandContext.h"
 #include "ui/FileDropFilter.h"
+#include "ui/FindBar.h"
 #include "ui/KeyboardCommands.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuCommands.h"
@@ -124,6 +125,12 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
         m_context->refreshOutput();
     });
 
+    // After the cells, so that it comes last in the Tab order.
+    auto* findBar = new FindBar(*m_sourcePane, *m_outputPane, m_table, *m_widthSlider, area);
+    keys->leaveEscapeTo(findBar);
+    connect(keys, &KeyboardCommands::findPressed, this,
+            [this] { RunMenuCommand(*m_context, MenuItem::Find); });
+
     m_context = std::make_unique<CommandContext>(CommandContext{
         .table = m_table,
         .tableChanges = *m_tableChanges,
@@ -136,6 +143,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
         .prompts = m_prompts,
         .refreshOutput = refreshOutput,
         .sourcePath = m_sourcePath,
+        .findBar = *findBar,
         .quit = [this] { close(); },
     });
 

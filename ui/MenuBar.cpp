@@ -56,7 +56,9 @@ const std::vector<MenuDescription>& MenuTree()
           {E::Command, I::Redo, "Повторить"},
           {E::Separator},
           {E::Command, I::OpenText, "Открыть текст..."},
-          {E::Command, I::Reread, "Перечитать"}}},
+          {E::Command, I::Reread, "Перечитать"},
+          {E::Separator},
+          {E::Command, I::Find, "Найти..."}}},
     };
     return tree;
 }

@@ -38,6 +38,7 @@ enum class MenuItem
     CodePageWindows1251 = 24,
     OpenText = 25,
     Reread = 26,
+    Find = 27,
 };
 
 // An entry of a menu: a command with its item, a separator, or the start or end of a submenu

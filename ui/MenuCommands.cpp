@@ -3,10 +3,30 @@
 #include "ui/CharsetCommands.h"
 #include "ui/CommandContext.h"
 #include "ui/EditCommands.h"
+#include "ui/FindBar.h"
 #include "ui/ReshapeCommands.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/TableChanges.h"
 #include "ui/TableCommands.h"
+#include "ui/TextPane.h"
+
+#include <QApplication>
+
+namespace {
+
+// The find bar searches the pane that has the focus, or the one it searched before.
+void OpenFindBar(const CommandContext& c)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    std::optional<FindBar::Pane> pane;
+    if (focused == &c.source)
+        pane = FindBar::Pane::Source;
+    else if (focused == &c.output)
+        pane = FindBar::Pane::Output;
+    c.findBar.open(pane);
+}
+
+} // namespace
 
 void RunMenuCommand(const CommandContext& c, MenuItem item)
 {
@@ -91,6 +111,9 @@ void RunMenuCommand(const CommandContext& c, MenuItem item)
         break;
     case MenuItem::Reread:
         RunRereadCommand(c);
+        break;
+    case MenuItem::Find:
+        OpenFindBar(c);
         break;
     }
 }

@@ -112,6 +112,29 @@ std::optional<unsigned char> TextPane::characterAtSelectionStart() const
     return static_cast<unsigned char>(FromUtf8CharacterAt(std::string_view(sequence, count), 0));
 }
 
+// The editor holds the text as UTF-8, where a character of the text takes one to three bytes.
+TextRange TextPane::selectedRange() const
+{
+    const auto characters = [this](long position) {
+        return static_cast<std::size_t>(
+            SendScintilla(SCI_COUNTCHARACTERS, 0UL, static_cast<long>(position)));
+    };
+    return {characters(SendScintilla(SCI_GETSELECTIONSTART)),
+            characters(SendScintilla(SCI_GETSELECTIONEND))};
+}
+
+void TextPane::selectRange(TextRange range)
+{
+    const std::size_t length = bytes().size();
+    const auto position = [this, length](std::size_t character) {
+        if (character >= length)
+            return SendScintilla(SCI_GETLENGTH);
+        return SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(character));
+    };
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(position(range.start)),
+                  position(range.end));
+}
+
 bool TextPane::event(QEvent* event)
 {
     // Tab and Shift+Tab move the focus like in every other field; they never type a tab.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/DecodedLength.h"
+#include "table/TextRange.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -41,6 +42,11 @@ public:
 
     // The character just after the caret, or the first one of the selection; none at the end.
     std::optional<unsigned char> characterAtSelectionStart() const;
+
+    // The selection, or the caret as an empty range, in characters (bytes) of the text.
+    TextRange selectedRange() const;
+    // Selects the characters, the caret after them, and scrolls them into view.
+    void selectRange(TextRange range);
 
 signals:
     // The program replaced the whole text (a user's edit raises textChanged instead).

@@ -104,10 +104,10 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
                           Command(I::CodePageIso8859_5, "ISO-8859-5"),
                           Command(I::CodePageMacCyrillic, "Mac Cyrillic"),
                           Command(I::CodePageWindows1251, "Windows-1251")}));
-    QCOMPARE(
-        Describe(*menus.last()->menu()),
-        QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить"), "-",
-                     Command(I::OpenText, "Открыть текст..."), Command(I::Reread, "Перечитать")}));
+    QCOMPARE(Describe(*menus.last()->menu()),
+             QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить"), "-",
+                          Command(I::OpenText, "Открыть текст..."),
+                          Command(I::Reread, "Перечитать"), "-", Command(I::Find, "Найти...")}));
 }
 
 void MenuTest::editMenuShowsItsClosingSeparatorLine()
@@ -139,7 +139,7 @@ void MenuTest::onlySaveHasAPictureAndNoLabelHasAnAccessKey()
 {
     WindowFixture f;
     const QList<QAction*> commands = AllMenuCommands(*f.window->menuBar());
-    QCOMPARE(commands.size(), 27);
+    QCOMPARE(commands.size(), 28);
     for (QAction* a : commands) {
         QCOMPARE(!a->icon().isNull(), MenuItemOf(*a) == I::SaveCharset);
         QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
