@@ -35,8 +35,8 @@ bool KeptAsItIs(int code)
     return code == 0 || code == '\n' || code == '\r';
 }
 
-// Every code to one byte, a random permutation of all but NUL, CR and LF, which stay themselves
-// so that the table can be written as a charset file.
+// Every code to one byte, a random permutation of all but NUL, CR and LF: CR and LF stay
+// themselves and NUL becomes a space, so that the table can be written as a charset file.
 SubstitutionTable RandomPermutation(Random& random)
 {
     std::vector<int> codes;
@@ -52,6 +52,7 @@ SubstitutionTable RandomPermutation(Random& random)
         table.setEntry(c, std::string(1, static_cast<char>(c)));
     for (std::size_t i = 0; i < codes.size(); ++i)
         table.setEntry(codes[i], std::string(1, static_cast<char>(shuffled[i])));
+    table.setEntry(0, " ");
     return table;
 }
 

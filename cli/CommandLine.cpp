@@ -63,6 +63,16 @@ Result<void> SetBufferSize(std::string_view value, CommandLine& line)
     return {};
 }
 
+Result<void> SetThreads(std::string_view value, CommandLine& line)
+{
+    const auto threads = ReadCount(value, 1, CommandLine::MaxThreads);
+    if (!threads)
+        return UsageError("threads must be a whole number from 1 to " +
+                          std::to_string(CommandLine::MaxThreads) + ", not " + Quoted(value));
+    line.threads = *threads;
+    return {};
+}
+
 Result<void> SetUtf8(std::string_view, CommandLine& line)
 {
     line.utf8 = true;
@@ -147,6 +157,7 @@ constexpr OptionName OptionNames[] = {
     {"-w", "--width", true, SetWidth},
     {"-o", "--output", true, SetOutput},
     {"", "--buffer-size", true, SetBufferSize},
+    {"-j", "--jobs", true, SetThreads},
     {"", "--utf8", false, SetUtf8},
     {"", "--stats", false, SetAction<Action::Stats>},
     {"", "--guess-table", true, SetGuessTable},

@@ -26,8 +26,9 @@ struct CommandLine
         Version,
     };
     static constexpr std::size_t MaxWidth = 80;
-    static constexpr std::size_t DefaultBufferSize = 128 * 1024;
+    static constexpr std::size_t DefaultBufferSize = 1024 * 1024;
     static constexpr std::size_t MaxBufferSize = 64 * 1024 * 1024;
+    static constexpr std::size_t MaxThreads = 1024;
 
     Action action = Action::Decode;
     std::optional<CodePage> codePage; // the starting table; none: the plain one
@@ -37,6 +38,7 @@ struct CommandLine
     bool utf8 = false;
     std::optional<std::string> outputPath; // none: standard output
     std::size_t bufferSize = DefaultBufferSize;
+    std::size_t threads = 0;                        // 0: one per processor the run may use
     std::vector<std::optional<std::string>> inputs; // none: standard input; never empty
     AnalysisRequest analysis;
 };

@@ -6,7 +6,8 @@ namespace {
 
 StreamDecoder FirstStage(const SubstitutionTable& table, std::size_t width, bool utf8)
 {
-    // Unwrapped UTF-8 needs no second stage: the table's entries are converted instead.
+    // Unwrapped UTF-8 needs no second stage: the table's entries are converted instead (and,
+    // with no width, no column is counted).
     return utf8 && width == 0 ? StreamDecoder(ConvertToUtf8(table), 0)
                               : StreamDecoder(table, width);
 }
@@ -35,4 +36,14 @@ bool DecodePipeline::Finish(const StreamDecoder::Sink& sink)
     return m_decoder.Finish([&](std::string_view wrapped) {
         return m_toUtf8->Feed(wrapped, sink);
     }) && m_toUtf8->Finish(sink);
+}
+
+std::size_t DecodePipeline::DecodedLength(std::string_view chunk) const
+{
+    return m_decoder.DecodedLength(chunk);
+}
+
+void DecodePipeline::SetColumn(std::size_t column)
+{
+    m_decoder.SetColumn(column);
 }

@@ -15,9 +15,11 @@ class DecodePipeline
 public:
     DecodePipeline(const SubstitutionTable& table, std::size_t width, bool utf8);
 
-    // As StreamDecoder's.
+    // As StreamDecoder's; lengths and columns count Windows-1251 characters.
     bool Feed(std::string_view chunk, const StreamDecoder::Sink& sink);
     bool Finish(const StreamDecoder::Sink& sink);
+    std::size_t DecodedLength(std::string_view chunk) const;
+    void SetColumn(std::size_t column);
 
 private:
     StreamDecoder m_decoder;

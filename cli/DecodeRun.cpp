@@ -2,36 +2,24 @@
 
 #include "cli/ByteStats.h"
 #include "cli/ChunkedReading.h"
-#include "cli/DecodePipeline.h"
 #include "cli/EscapedText.h"
+#include "cli/InputSequence.h"
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
+#include "cli/PieceDecoding.h"
 #include "cli/TableLoading.h"
 #include "table/Utf8Table.h"
 
 namespace {
 
-Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& table,
-                          std::span<char> buffer, Output& output)
+Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& table, Output& output)
 {
-    DecodePipeline decoder(table, line.width, line.utf8);
-    Result<void> written;
-    const StreamDecoder::Sink write = [&](std::string_view bytes) {
-        written = output.Write(bytes);
-        return written.ok();
-    };
-    for (const std::optional<std::string>& input : line.inputs) {
-        const Result<void> read = ReadInChunks(input, buffer, [&](std::string_view chunk) {
-            decoder.Feed(chunk, write);
-            return written;
-        });
-        if (!read.ok())
-            return read;
-        // Each input ends its own last piece, so the width count starts afresh with the next.
-        if (!decoder.Finish(write))
-            return written;
-    }
-    return {};
+    InputSequence inputs(line.inputs);
+    const PieceDecoding settings{line.width, line.utf8,
+                                 line.threads > 0 ? line.threads : UsableProcessors(),
+                                 line.bufferSize};
+    return DecodeInPieces(inputs, table, settings,
+                          [&](std::string_view bytes) { return output.Write(bytes); });
 }
 
 Result<void> WriteStats(const CommandLine& line, const SubstitutionTable& table,
@@ -62,9 +50,9 @@ Result<void> RunDecoder(const CommandLine& line)
     if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
         return opened;
 
-    const PageBuffer buffer(line.bufferSize);
-    const Result<void> result = line.action == CommandLine::Action::Stats
-                                    ? WriteStats(line, table.value(), buffer.span(), output)
-                                    : WriteDecoded(line, table.value(), buffer.span(), output);
+    const Result<void> result =
+        line.action == CommandLine::Action::Stats
+            ? WriteStats(line, table.value(), PageBuffer(line.bufferSize).span(), output)
+            : WriteDecoded(line, table.value(), output);
     return result.ok() ? output.Commit() : result;
 }

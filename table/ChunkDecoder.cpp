@@ -133,6 +133,12 @@ std::size_t ChunkDecoder::DecodedLength(std::string_view chunk) const
     return t.anySpecial ? m_kernels.decodedLength(t, in, chunk.size()) : chunk.size();
 }
 
+void ChunkDecoder::SetColumn(std::size_t column)
+{
+    assert(m_width == 0 ? column == 0 : column < m_width);
+    m_column = column;
+}
+
 void ChunkDecoder::Finish(OutputBuffer& out)
 {
     if (m_column > 0)

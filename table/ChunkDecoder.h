@@ -42,6 +42,8 @@ public:
 
     // The number of bytes `chunk` decodes to, before wrapping.
     std::size_t DecodedLength(std::string_view chunk) const;
+    // The characters taken to be in the open piece already (below the width; 0 without one).
+    void SetColumn(std::size_t column);
 
     const Tables& tables() const { return *m_tables; }
     const KernelSet& kernels() const { return m_kernels; }

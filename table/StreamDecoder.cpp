@@ -35,3 +35,13 @@ bool StreamDecoder::Finish(const Sink& sink)
     m_decoder->Finish(*m_out);
     return HandOver(sink);
 }
+
+std::size_t StreamDecoder::DecodedLength(std::string_view chunk) const
+{
+    return m_decoder->DecodedLength(chunk);
+}
+
+void StreamDecoder::SetColumn(std::size_t column)
+{
+    m_decoder->SetColumn(column);
+}

@@ -45,6 +45,12 @@ public:
     // over, ready for another text.
     bool Finish(const Sink& sink);
 
+    // For a text decoded in parts side by side, each part wrapped from the column the parts
+    // before it leave: the length `chunk` decodes to before wrapping, and the number of
+    // characters (below the width) to count as already in the open piece.
+    std::size_t DecodedLength(std::string_view chunk) const;
+    void SetColumn(std::size_t column);
+
 private:
     bool HandOver(const Sink& sink);
 

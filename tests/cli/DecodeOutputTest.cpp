@@ -150,7 +150,7 @@ TEST(ReadingInChunks, RandomTablesAndTextsMatchDecodeAndWrapForAnyBufferAndWidth
 TEST(ReadingInChunks, AFileOfSeveralDefaultBuffersMatchesDecodeAndWrap)
 {
     std::mt19937 random(866);
-    const std::string text = RandomText(random, 3 * 128 * 1024 + 5);
+    const std::string text = RandomText(random, 3 * 1024 * 1024 + 5);
     const TempFolder folder;
     const std::string input = folder.write("big", text);
     for (const char* width : {"0", "80"}) {
@@ -163,16 +163,39 @@ TEST(ReadingInChunks, AFileOfSeveralDefaultBuffersMatchesDecodeAndWrap)
 
 TEST(Memory, StaysBoundedWhateverTheEntries)
 {
-    // One read of 4096 codes whose entry is 64 KiB long decodes to 256 MiB: the decoder must
-    // write it as it goes rather than hold it.
+    // Each read of 4096 codes whose entry is 64 KiB long decodes to 256 MiB: the decoder must
+    // write it as it goes rather than hold it, with one thread or several.
     const TempFolder folder;
     const std::string charset = folder.write("t.charset", "120=" + std::string(64 * 1024, 'y'));
-    const std::string input = folder.write("in", std::string(4096, 'x'));
-    for (const char* width : {"0", "80"}) {
+    const std::string input = folder.write("in", std::string(3 * 4096, 'x'));
+    for (const char* threads : {"1", "3"}) {
+        for (const char* width : {"0", "80"}) {
+            const DecoderRun run = RunDecoder(
+                {{"-j", threads, "--buffer-size", "4096", "-w", width, "-c", charset, input},
+                 "",
+                 "/dev/null"});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_LT(run.peakKiB, 64 * 1024) << "threads " << threads << " width " << width;
+        }
+    }
+}
+
+TEST(Threads, DecodeInOrderedPiecesAsOneThreadDoes)
+{
+    std::mt19937 random(15);
+    const SubstitutionTable table = RandomStorableTable(random);
+    const std::string first = RandomText(random, 40'000);
+    const std::string second = RandomText(random, 1'001);
+    const TempFolder folder;
+    const std::string charset = folder.write("t.charset", WriteCharset(table));
+    const std::string a = folder.write("a", first);
+    const std::string b = folder.write("b", second);
+    const std::string expected = DecodeAndWrap(first, table, 80) + DecodeAndWrap(second, table, 80);
+    for (const char* threads : {"1", "2", "7"}) {
         const DecoderRun run = RunDecoder(
-            {{"--buffer-size", "4096", "-w", width, "-c", charset, input}, "", "/dev/null"});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_LT(run.peakKiB, 64 * 1024) << "width " << width;
+            {{"--jobs", threads, "--buffer-size", "333", "-w", "80", "-c", charset, a, b}});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(SameText(run.out, expected)) << "threads " << threads;
     }
 }
 

@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BufferSizeTooLarge",
                   {"--buffer-size=67108865"},
                   "buffer size must be a whole number from 1 to 67108864, not '67108865'"},
+        UsageCase{
+            "NoThreads", {"-j", "0"}, "threads must be a whole number from 1 to 1024, not '0'"},
+        UsageCase{"TooManyThreads",
+                  {"--jobs=1025"},
+                  "threads must be a whole number from 1 to 1024, not '1025'"},
         UsageCase{"ErrorBeforeHelp", {"--bogus", "--help"}, "unknown option '--bogus'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
