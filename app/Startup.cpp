@@ -32,7 +32,7 @@ QIcon ApplicationIcon()
 
 } // namespace
 
-void RunQuillvane(GuardedApplication& app)
+void RunQuillvane(GuardedApplication& app, const std::vector<std::string>& arguments)
 {
     InstallRussianTranslations(app);
     QApplication::setWindowIcon(ApplicationIcon());
@@ -42,8 +42,10 @@ void RunQuillvane(GuardedApplication& app)
     prompts.setParent(&window);
     app.setReport(
         [&prompts](const QString& text) { prompts.showMessage(QStringLiteral("Ошибка"), text); });
-    // Arguments come split and unquoted by the shell; Qt's own options are already taken out.
-    ShowWindowAndLoad(window, window.context(), QApplication::arguments().mid(1));
+    std::vector<FilePath> paths;
+    for (const std::string& argument : arguments)
+        paths.emplace_back(argument);
+    ShowWindowAndLoad(window, window.context(), paths);
 
     QApplication::exec();
     app.setReport({}); // the prompts go with the window

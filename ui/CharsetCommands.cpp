@@ -4,12 +4,12 @@
 #include "table/CharsetFile.h"
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
+#include "ui/FilePath.h"
 #include "ui/Prompts.h"
 #include "ui/TableChanges.h"
 #include "ui/TblProblemMessage.h"
 #include "ui/WidgetText.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <optional>
@@ -18,14 +18,15 @@ namespace {
 
 const QString ErrorTitle = QStringLiteral("Ошибка");
 const QString WarningTitle = QStringLiteral("Предупреждение");
-const QString CharsetExtension = QStringLiteral(".charset");
+constexpr std::string_view CharsetExtension = ".charset";
 // 256 lines of a few characters make a charset or .tbl file; one far above this size is
 // refused before it is read, whatever size the file system reports for it.
 constexpr std::size_t MaxCharsetFileBytes = std::size_t{64} << 20;
 
-QString WithCharsetExtension(const QString& chosen)
+FilePath WithCharsetExtension(const FilePath& chosen)
 {
-    return IsCharsetPath(chosen) ? chosen : chosen + CharsetExtension;
+    return IsCharsetPath(chosen) ? chosen
+                                 : FilePath(chosen.bytes() + std::string(CharsetExtension));
 }
 
 QString CellNumbers(const std::vector<int>& codes)
@@ -66,23 +67,23 @@ QString UnstorableMessage(const SubstitutionTable& table,
                                  "оканчивающимся на .tbl.");
 }
 
-bool IsTblFile(const QString& path)
+bool IsTblFile(const FilePath& path)
 {
-    return IsTblPath(path.toStdString());
+    return IsTblPath(path.bytes());
 }
 
 // Writes the bytes in place of the file, or says that it could not.
-bool WriteTableFile(const QString& path, const std::string& bytes, Prompts& prompts)
+bool WriteTableFile(const FilePath& path, const std::string& bytes, Prompts& prompts)
 {
-    if (WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes).ok())
+    if (WriteFileAtomically(path.bytes(), bytes).ok())
         return true;
-    prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path);
+    prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка создания файла\n") + path.shown());
     return false;
 }
 
 // The bytes of the file the table is saved as, or nothing when a charset file cannot hold it
 // (which was reported).
-std::optional<std::string> TableFileBytes(const SubstitutionTable& table, const QString& path,
+std::optional<std::string> TableFileBytes(const SubstitutionTable& table, const FilePath& path,
                                           Prompts& prompts)
 {
     if (IsTblFile(path))
@@ -99,10 +100,11 @@ std::optional<std::string> TableFileBytes(const SubstitutionTable& table, const 
 
 bool SaveCharsetFile(TableChanges& changes, Prompts& prompts)
 {
-    const QString chosen = prompts.askSaveCharsetPath();
+    // A new name is typed in the system's encoding; one that is not UTF-8 is shown nowhere.
+    const FilePath chosen(prompts.askSaveCharsetPath());
     if (chosen.isEmpty())
         return false;
-    const QString path = IsTblFile(chosen) ? chosen : WithCharsetExtension(chosen);
+    const FilePath path = IsTblFile(chosen) ? chosen : WithCharsetExtension(chosen);
     const std::optional<std::string> bytes = TableFileBytes(changes.table(), path, prompts);
     if (!bytes || !WriteTableFile(path, *bytes, prompts))
         return false;
@@ -110,29 +112,28 @@ bool SaveCharsetFile(TableChanges& changes, Prompts& prompts)
     return true;
 }
 
-bool IsCharsetPath(const QString& path)
+bool IsCharsetPath(const FilePath& path)
 {
-    return path.right(CharsetExtension.size()).toLower() == CharsetExtension;
+    return path.endsWith(CharsetExtension);
 }
 
-bool IsTablePath(const QString& path)
+bool IsTablePath(const FilePath& path)
 {
     return IsCharsetPath(path) || IsTblFile(path);
 }
 
 void OpenCharsetFile(TableChanges& changes, Prompts& prompts)
 {
-    const QString path = prompts.askOpenCharsetPath();
+    const FilePath path = FilePath::Chosen(prompts.askOpenCharsetPath());
     if (!path.isEmpty())
         LoadCharsetFile(changes, prompts, path);
 }
 
-bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const QString& path)
+bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const FilePath& path)
 {
-    const Result<std::string> file =
-        ReadWholeFile(QFile::encodeName(path).toStdString(), MaxCharsetFileBytes);
+    const Result<std::string> file = ReadWholeFile(path.bytes(), MaxCharsetFileBytes);
     if (!file.ok()) {
-        prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path);
+        prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path.shown());
         return false;
     }
     if (IsTblFile(path)) {
@@ -146,7 +147,7 @@ bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const QString& pat
             TableChanges::Output::Keep);
         changes.markSaved();
         if (!problems.empty())
-            prompts.showMessage(WarningTitle, TblProblemMessage(problems, path));
+            prompts.showMessage(WarningTitle, TblProblemMessage(problems, path.shown()));
         return true;
     }
     changes.apply([&file](SubstitutionTable& table) { return ReadCharset(file.value(), table); },
@@ -158,6 +159,6 @@ bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const QString& pat
             WarningTitle,
             QStringLiteral("Файл набора похож на UTF-8, а прочитан, как всякий файл набора, в "
                            "Windows-1251: буквы в ячейках могут оказаться не те.\n") +
-                path);
+                path.shown());
     return true;
 }

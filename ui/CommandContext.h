@@ -5,6 +5,7 @@
 #include <functional>
 
 class CellGrid;
+class FilePath;
 class FindBar;
 class Prompts;
 class QLineEdit;
@@ -34,7 +35,7 @@ struct CommandContext
     Prompts& prompts;
     OutputRefresh refreshOutput;
     // The file the source pane was last loaded from, for "Перечитать"; empty before the first.
-    QString& sourcePath;
+    FilePath& sourcePath;
     FindBar& findBar;
     // Ends the program once the event in hand is handled.
     std::function<void()> quit;

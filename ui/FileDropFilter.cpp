@@ -1,22 +1,27 @@
 #include "ui/FileDropFilter.h"
 
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
 
 namespace {
 
-QString FirstLocalFile(const QDropEvent& event)
+// Empty for none. toLocalFile() would turn each byte of a name that is not UTF-8 into U+FFFD;
+// the encoded URL still holds the bytes.
+QByteArray FirstLocalFile(const QDropEvent& event)
 {
     const QMimeData* mime = event.mimeData();
     if (mime == nullptr || !mime->hasUrls() || !(event.possibleActions() & Qt::CopyAction))
-        return QString();
+        return QByteArray();
     for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile() && url.host().isEmpty())
+            return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         if (url.isLocalFile())
-            return url.toLocalFile();
+            return QFile::encodeName(url.toLocalFile());
     }
-    return QString();
+    return QByteArray();
 }
 
 } // namespace
@@ -36,7 +41,7 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
         // QDragEnterEvent and QDragMoveEvent are QDropEvents as well.
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = FirstLocalFile(*drop);
+        const QByteArray path = FirstLocalFile(*drop);
         if (!path.isEmpty()) {
             drop->setDropAction(Qt::CopyAction);
             drop->accept();

@@ -18,7 +18,8 @@ public:
     explicit FileDropFilter(QWidget& window);
 
 signals:
-    void fileDropped(const QString& path);
+    // The name as its bytes: the URL's percent-encoded bytes, which need not be UTF-8.
+    void fileDropped(const QByteArray& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

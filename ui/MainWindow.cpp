@@ -152,7 +152,10 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     auto* drops = new FileDropFilter(*this);
     connect(
         drops, &FileDropFilter::fileDropped, this,
-        [this](const QString& path) { LoadSourceText(*m_context, path); }, Qt::QueuedConnection);
+        [this](const QByteArray& path) {
+            LoadSourceText(*m_context, FilePath(path.toStdString()));
+        },
+        Qt::QueuedConnection);
 
     // No control has the focus until the user gives it one; the first Tab reaches the source
     // pane. The window itself takes no Tab focus, so it stays out of the Tab order.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/SubstitutionTable.h"
+#include "ui/FilePath.h"
 
 #include <QMainWindow>
 
@@ -61,6 +62,6 @@ private:
     CellGrid* m_cells = nullptr;
     QTimer* m_caretTimer = nullptr;
     TableChanges* m_tableChanges = nullptr;
-    QString m_sourcePath;
+    FilePath m_sourcePath;
     std::unique_ptr<CommandContext> m_context;
 };

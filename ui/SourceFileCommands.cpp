@@ -7,25 +7,35 @@
 #include "ui/CellGrid.h"
 #include "ui/CharsetCommands.h"
 #include "ui/CommandContext.h"
+#include "ui/FilePath.h"
 #include "ui/OutputRefresh.h"
 #include "ui/Prompts.h"
 #include "ui/TextPane.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
+// The size the file system reports, 0 when it reports none.
+std::size_t ReportedSize(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && info.st_size > 0
+               ? static_cast<std::size_t>(info.st_size)
+               : 0;
+}
+
 Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
-                           const OutputRefresh& refreshOutput, const QString& path,
+                           const OutputRefresh& refreshOutput, const std::string& path,
                            std::size_t fileLimit)
 {
     // The size is only a hint here, for the cursor.
-    const BusyCursor busy(static_cast<std::size_t>(QFileInfo(path).size()));
-    const std::string pathBytes = QFile::encodeName(path).toStdString();
+    const BusyCursor busy(ReportedSize(path));
     // Refused before they are read, since the file system may report any size: a sparse file
     // claims gigabytes it lacks.
-    Result<std::string> file = ReadWholeFile(pathBytes, fileLimit);
+    Result<std::string> file = ReadWholeFile(path, fileLimit);
     if (!file.ok())
         return file.error();
     std::string bytes = std::move(file).value();
@@ -33,7 +43,7 @@ Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
     // Cells of several characters make the text longer than its file, and a cell may hold any
     // number of them, so a small file could otherwise ask for terabytes.
     if (SubstitutedLength(bytes, cellTexts) > MaxTextBytes)
-        return Error{ErrorKind::TooLarge, 0, pathBytes};
+        return Error{ErrorKind::TooLarge, 0, path};
     if (!bytes.empty()) {
         std::string text = SubstituteFileBytes(bytes, cellTexts);
         bytes = std::string(); // gone before the pane makes the text's UTF-8
@@ -46,16 +56,16 @@ Result<void> ReplaceSource(const CellGrid& cells, TextPane& source,
 } // namespace
 
 bool LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
-                    Prompts& prompts, const QString& path, std::size_t fileLimit)
+                    Prompts& prompts, const FilePath& path, std::size_t fileLimit)
 {
-    if (ReplaceSource(cells, source, refreshOutput, path, fileLimit).ok())
+    if (ReplaceSource(cells, source, refreshOutput, path.bytes(), fileLimit).ok())
         return true;
     // Shown once the busy cursor is gone.
-    prompts.showMessage(QStringLiteral("error"), QStringLiteral("Error reading\n") + path);
+    prompts.showMessage(QStringLiteral("error"), QStringLiteral("Error reading\n") + path.shown());
     return false;
 }
 
-void LoadSourceText(const CommandContext& c, const QString& path, std::size_t fileLimit)
+void LoadSourceText(const CommandContext& c, const FilePath& path, std::size_t fileLimit)
 {
     if (LoadSourceFile(c.cells, c.source, c.refreshOutput, c.prompts, path, fileLimit))
         c.sourcePath = path;
@@ -63,7 +73,7 @@ void LoadSourceText(const CommandContext& c, const QString& path, std::size_t fi
 
 void RunOpenTextCommand(const CommandContext& c)
 {
-    const QString path = c.prompts.askOpenTextPath();
+    const FilePath path = FilePath::Chosen(c.prompts.askOpenTextPath());
     if (!path.isEmpty())
         LoadSourceText(c, path);
 }
@@ -71,23 +81,24 @@ void RunOpenTextCommand(const CommandContext& c)
 void RunRereadCommand(const CommandContext& c)
 {
     // A copy: loading sets the remembered path again.
-    const QString path = c.sourcePath;
+    const FilePath path = c.sourcePath;
     if (!path.isEmpty())
         LoadSourceText(c, path);
 }
 
-void LoadStartupFiles(const CommandContext& c, const QStringList& arguments, std::size_t fileLimit)
+void LoadStartupFiles(const CommandContext& c, const std::vector<FilePath>& arguments,
+                      std::size_t fileLimit)
 {
     // A table named on the command line (as the desktop's "open with" passes it) is opened
     // as a table: loaded as a source text it would only show its own lines. It is opened after
     // scrolly.txt, which must come in through the plain cells to hold what the panes held.
-    const bool table = !arguments.isEmpty() && IsTablePath(arguments.constFirst());
-    if (!arguments.isEmpty() && !table)
-        LoadSourceText(c, arguments.constFirst(), fileLimit);
+    const bool table = !arguments.empty() && IsTablePath(arguments.front());
+    if (!arguments.empty() && !table)
+        LoadSourceText(c, arguments.front(), fileLimit);
     const QFileInfo scrolly(QString::fromLatin1(ScrollyFileName));
     if (scrolly.isFile() && scrolly.size() > 0)
-        LoadSourceText(c, scrolly.filePath(), fileLimit);
-    if (table && LoadCharsetFile(c.tableChanges, c.prompts, arguments.constFirst()))
+        LoadSourceText(c, FilePath(std::string(ScrollyFileName)), fileLimit);
+    if (table && LoadCharsetFile(c.tableChanges, c.prompts, arguments.front()))
         c.refreshOutput();
 }
 

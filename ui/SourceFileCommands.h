@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QStringList>
+#include "ui/FilePath.h"
 
 #include <cstddef>
+#include <vector>
 
 class CellGrid;
 class OutputRefresh;
@@ -20,25 +21,25 @@ inline constexpr std::size_t MaxSourceFileBytes = std::size_t{256} << 20;
 // or has more than `fileLimit` bytes, is reported and changes nothing; an empty one leaves the
 // source and only refreshes. Returns whether the file was read.
 bool LoadSourceFile(const CellGrid& cells, TextPane& source, const OutputRefresh& refreshOutput,
-                    Prompts& prompts, const QString& path,
+                    Prompts& prompts, const FilePath& path,
                     std::size_t fileLimit = MaxSourceFileBytes);
 
 // Loads the file as LoadSourceFile does, through the cells, and once it is read keeps its path
 // for "Перечитать". A drop, the command line and "Открыть текст..." all load this way.
-void LoadSourceText(const CommandContext& context, const QString& path,
+void LoadSourceText(const CommandContext& context, const FilePath& path,
                     std::size_t fileLimit = MaxSourceFileBytes);
-// "Открыть текст...": asks for a file and loads it as a drop does.
+// "Открыть текст...": asks for a file (see FilePath::Chosen) and loads it as a drop does.
 void RunOpenTextCommand(const CommandContext& context);
 // "Перечитать": loads the file last loaded again, through the cells as they are now; nothing
 // before any file was loaded.
 void RunRereadCommand(const CommandContext& context);
 
 // What the program loads before its event loop runs: the first of its arguments (the ones
-// after the program's name) as the source, then scrolly.txt from the current folder when it
-// is a file that is not empty, so that scrolly.txt wins when both are there. A *.charset file
-// as the first argument is opened as the table instead, after scrolly.txt has come in through
-// the plain cells, and the output then shows the text through that table.
-void LoadStartupFiles(const CommandContext& context, const QStringList& arguments,
+// after the program's name, as the bytes the system gave) as the source, then scrolly.txt from the
+// current folder when it is a file that is not empty, so that scrolly.txt wins when both are there.
+// A *.charset file as the first argument is opened as the table instead, after scrolly.txt has come
+// in through the plain cells, and the output then shows the text through that table.
+void LoadStartupFiles(const CommandContext& context, const std::vector<FilePath>& arguments,
                       std::size_t fileLimit = MaxSourceFileBytes);
 
 // Writes scrolly.txt in the current folder: the output text, CR LF, the source text, CR LF.

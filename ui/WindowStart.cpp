@@ -16,7 +16,7 @@ namespace {
 class LoadWhenExposed final : public QObject
 {
 public:
-    LoadWhenExposed(QWidget& window, const CommandContext& context, QStringList arguments)
+    LoadWhenExposed(QWidget& window, const CommandContext& context, std::vector<FilePath> arguments)
         : QObject(&window), m_context(context), m_arguments(std::move(arguments))
     {
         if (window.windowHandle()->isExposed())
@@ -46,12 +46,13 @@ private:
     }
 
     const CommandContext& m_context;
-    QStringList m_arguments;
+    std::vector<FilePath> m_arguments;
 };
 
 } // namespace
 
-void ShowWindowAndLoad(QWidget& window, const CommandContext& context, const QStringList& arguments)
+void ShowWindowAndLoad(QWidget& window, const CommandContext& context,
+                       const std::vector<FilePath>& arguments)
 {
     ShowWaitCursor();
     window.show();

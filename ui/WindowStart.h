@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QStringList>
+#include "ui/FilePath.h"
+
+#include <vector>
 
 class QWidget;
 struct CommandContext;
@@ -9,4 +11,4 @@ struct CommandContext;
 // loads the start-up files from the event loop (LoadStartupFiles), so that a long load runs
 // under a painted window. The wait cursor ends when the load has ended.
 void ShowWindowAndLoad(QWidget& window, const CommandContext& context,
-                       const QStringList& arguments);
+                       const std::vector<FilePath>& arguments);

@@ -8,6 +8,11 @@
 
 #include <QLineEdit>
 
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Question = ScriptedPrompts::Question;
 using Entries = QMap<int, QByteArray>;
 
@@ -50,6 +55,8 @@ private slots:
     void utf8CharsetIsReadAsWindows1251WithOneWarning();
     void charsetNamedAtStartUpOpensAsTheTable();
     void charsetNamedAtStartUpLeavesScrollyRaw();
+    void openDialogFindsANameThatIsNotUtf8_data();
+    void openDialogFindsANameThatIsNotUtf8();
 };
 
 void CharsetCommandsTest::saveWritesEveryEntryAsALine()
@@ -330,6 +337,59 @@ void CharsetCommandsTest::charsetNamedAtStartUpLeavesScrollyRaw()
     // The output shows the text through the table that was named.
     QCOMPARE(QByteArray::fromStdString(f.output().bytes()), QByteArray("ZB\r\n"));
     QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void CharsetCommandsTest::openDialogFindsANameThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("meant");         // the file the answer means, as bytes
+    QTest::addColumn<QList<QByteArray>>("others"); // more files there, as bytes
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opened");
+
+    // "Текст.charset" and "Набор" in Windows-1251; Qt lists neither, and decodes each byte of
+    // them to U+FFFD.
+    const QByteArray text("\xD2\xE5\xEA\xF1\xF2.charset");
+    const QByteArray set("\xCD\xE0\xE1\xEE\xF0");
+    const QString lost = QString(5, QChar(0xFFFD)) + QStringLiteral(".charset");
+    QTest::newRow("answered as the name shows")
+        << text << QList<QByteArray>{} << QStringLiteral("Текст.charset") << true;
+    QTest::newRow("answered as Qt decodes it") << text << QList<QByteArray>{} << lost << true;
+    QTest::newRow("in a folder named so too")
+        << set + "/" + text << QList<QByteArray>{} << QStringLiteral("Набор/Текст.charset") << true;
+    QTest::newRow("a UTF-8 name that looks the same comes first")
+        << QByteArray("Текст.charset") << QList<QByteArray>{text} << QStringLiteral("Текст.charset")
+        << true;
+    QTest::newRow("two names Qt decodes alike")
+        << text << QList<QByteArray>{"\xC0\xC1\xC2\xC3\xC4.charset"} << lost << false;
+}
+
+void CharsetCommandsTest::openDialogFindsANameThatIsNotUtf8()
+{
+    QFETCH(QByteArray, meant);
+    QFETCH(QList<QByteArray>, others);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    CurrentTemporaryFolder folder;
+    const QByteArray here = QFile::encodeName(folder.path()) + "/";
+    const auto writeBytes = [](const QByteArray& path, const char* text) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        return fd >= 0 && ::write(fd, text, std::strlen(text)) == ssize_t(std::strlen(text)) &&
+               ::close(fd) == 0;
+    };
+    if (meant.contains('/'))
+        QVERIFY(::mkdir((here + meant.left(meant.indexOf('/'))).constData(), 0755) == 0);
+    QVERIFY(writeBytes(here + meant, "065=Z\r\n"));
+    for (const QByteArray& other : others)
+        QVERIFY(writeBytes(here + other, "065=W\r\n"));
+    WindowFixture f;
+
+    OpenThroughTheMenu(f, folder.path(answer));
+
+    QCOMPARE(f.window->table().entry('A'), opened ? "Z" : "A");
+    using Messages = QList<QPair<QString, QString>>;
+    const Messages refused{
+        {QStringLiteral("Ошибка"), QStringLiteral("Ошибка чтения\n") + folder.path(answer)}};
+    QCOMPARE(f.prompts.messages(), opened ? Messages() : refused);
 }
 
 QTEST_MAIN(CharsetCommandsTest)

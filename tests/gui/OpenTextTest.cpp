@@ -97,8 +97,8 @@ void OpenTextTest::rereadLoadsTheLastFileThroughTheCellsAsTheyAreNow()
         QVERIFY(DropFiles(*f.source().viewport(), QPoint(10, 10), {path}));
         QTRY_COMPARE(f.source().bytes(), "a{0}b\r\n");
     } else {
-        LoadStartupFiles(f.context(),
-                         how == QLatin1String("argument") ? QStringList{path} : QStringList{});
+        LoadStartupFiles(f.context(), how == QLatin1String("argument") ? std::vector<FilePath>{path}
+                                                                       : std::vector<FilePath>{});
     }
     QCOMPARE(f.source().bytes(), "a{0}b\r\n");
 

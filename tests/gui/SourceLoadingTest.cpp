@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using CellEdits = QMap<int, QString>;
 
 namespace {
@@ -17,6 +20,15 @@ namespace {
 QByteArray Bytes(const TextPane& pane)
 {
     return QByteArray::fromStdString(pane.bytes());
+}
+
+// "Текст.txt" in Windows-1251, as a text of that code page may be named: not UTF-8.
+const std::string Windows1251Name = "\xD2\xE5\xEA\xF1\xF2.txt";
+
+// The name of a file in the folder, as bytes.
+std::string PathBytes(const CurrentTemporaryFolder& folder, const std::string& name)
+{
+    return QFile::encodeName(folder.path()).toStdString() + "/" + name;
 }
 
 } // namespace
@@ -37,6 +49,9 @@ private slots:
     void dropAnywhereLoadsTheFirstFile();
     void droppedFolderIsReported();
     void dragWithoutFilesIsLeftToTheWidgets();
+    void namesThatAreNotUtf8Load_data();
+    void namesThatAreNotUtf8Load();
+    void namesThatAreNotUtf8AreShownReadably();
 };
 
 void SourceLoadingTest::loadingTurnsBytesIntoCellTexts_data()
@@ -179,7 +194,7 @@ void SourceLoadingTest::startUpLoadsTheArgumentThenScrolly()
     QObject::connect(&f.source(), &TextPane::textReplaced, &f.source(),
                      [&] { texts.append(Bytes(f.source())); });
 
-    LoadStartupFiles(f.context(), arguments);
+    LoadStartupFiles(f.context(), {arguments.cbegin(), arguments.cend()});
 
     QCOMPARE(texts, loaded);
     QCOMPARE(Bytes(f.output()), loaded.isEmpty() ? QByteArray() : loaded.constLast());
@@ -257,6 +272,49 @@ void SourceLoadingTest::dragWithoutFilesIsLeftToTheWidgets()
     QDragEnterEvent onCell(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.window->cells().cell(65), &onCell);
     QVERIFY(onCell.isAccepted());
+}
+
+void SourceLoadingTest::namesThatAreNotUtf8Load_data()
+{
+    QTest::addColumn<bool>("dropped"); // else named on the command line
+    QTest::newRow("command line") << false;
+    QTest::newRow("dropped") << true;
+}
+
+void SourceLoadingTest::namesThatAreNotUtf8Load()
+{
+    QFETCH(bool, dropped);
+    CurrentTemporaryFolder folder;
+    const std::string path = PathBytes(folder, Windows1251Name);
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, "the text\r\n", 10) == 10 && ::close(fd) == 0);
+    }
+    WindowFixture f;
+    if (dropped) {
+        // As a file manager offers it: the name's bytes percent-encoded.
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"),
+                     "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+        QVERIFY(Drop(*f.source().viewport(), QPoint(10, 10), mime));
+    } else {
+        LoadStartupFiles(f.context(), {FilePath(path)});
+    }
+    QTRY_COMPARE(Bytes(f.source()), QByteArray("the text\r\n"));
+    QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void SourceLoadingTest::namesThatAreNotUtf8AreShownReadably()
+{
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    f.loadSourceFile(FilePath(PathBytes(folder, Windows1251Name)));
+    f.loadSourceFile(FilePath(PathBytes(folder, "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82.txt")));
+    // The first name read as Windows-1251, the second, in UTF-8, as itself: both "Текст.txt".
+    const QPair<QString, QString> missing{QStringLiteral("error"),
+                                          QStringLiteral("Error reading\n") +
+                                              folder.path(QStringLiteral("Текст.txt"))};
+    QCOMPARE(f.prompts.messages(), QList({missing, missing}));
 }
 
 QTEST_MAIN(SourceLoadingTest)

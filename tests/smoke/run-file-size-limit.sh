@@ -5,8 +5,6 @@
 set -euo pipefail
 
 binary=$1
-work=$(mktemp -d)
-trap 'kill "${xvfb_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/xvfb.sh"
 
 mkdir "$work/run"
@@ -16,9 +14,7 @@ head -c 65536 /dev/zero | tr '\0' 'a' >"$work/run/text.txt"
 app_pid=$!
 
 window=$(find_main_window)
-xdotool windowfocus --sync "$window"
-# The first Tab reaches the source pane, the next the output pane, the third the button.
-xdotool key Tab Tab Tab space
+press_scrolly_button "$window"
 
 message=$(timeout 10 xdotool search --sync --onlyvisible --name '^Ошибка$' | head -n 1 || true)
 if ! kill -0 "$app_pid" 2>/dev/null; then

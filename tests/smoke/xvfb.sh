@@ -1,5 +1,9 @@
-# Sourced by the smoke tests: starts an X server of its own in the background and exports its
-# DISPLAY. Sets xvfb_pid; the caller's EXIT trap ends it. Needs $work, a folder for its files.
+# Sourced by the smoke tests: makes a folder of their own ($work), starts an X server of its own
+# in the background and exports its DISPLAY. On exit the server, the program (app_pid, once the
+# caller starts it) and the folder go.
+
+work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # -displayfd lets the server choose a free display number and tell it.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -36,4 +40,11 @@ wait_for_exit() {
     done
     echo "smoke: the program did not end" >&2
     return 1
+}
+
+# Presses the Scrolly.txt button from the keyboard: the first Tab reaches the source pane, the
+# next the output pane, the third the button.
+press_scrolly_button() {
+    xdotool windowfocus --sync "$1"
+    xdotool key Tab Tab Tab space
 }

@@ -32,7 +32,7 @@ struct WindowFixture
     const CommandContext& context() const { return window->context(); }
 
     // Loads the file as a drop or the command line does.
-    void loadSourceFile(const QString& path) const { LoadSourceText(context(), path); }
+    void loadSourceFile(const FilePath& path) const { LoadSourceText(context(), path); }
 
     // A text of `lines` numbered lines, CR LF after each.
     static std::string NumberedLines(int lines)
