@@ -1,4 +1,5 @@
 #include "FileDrops.h"
+#include "TableFileDialogs.h"
 #include "TestFiles.h"
 #include "Typing.h"
 #include "WindowFixture.h"
@@ -276,14 +277,16 @@ void SourceLoadingTest::dragWithoutFilesIsLeftToTheWidgets()
 
 void SourceLoadingTest::namesThatAreNotUtf8Load_data()
 {
-    QTest::addColumn<bool>("dropped"); // else named on the command line
-    QTest::newRow("command line") << false;
-    QTest::newRow("dropped") << true;
+    QTest::addColumn<QString>("way");
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("dropped") << "dropped";
+    // Qt's dialog does not list the file; the name is typed as the program shows it.
+    QTest::newRow("open dialog") << "open dialog";
 }
 
 void SourceLoadingTest::namesThatAreNotUtf8Load()
 {
-    QFETCH(bool, dropped);
+    QFETCH(QString, way);
     CurrentTemporaryFolder folder;
     const std::string path = PathBytes(folder, Windows1251Name);
     {
@@ -291,12 +294,15 @@ void SourceLoadingTest::namesThatAreNotUtf8Load()
         QVERIFY(fd >= 0 && ::write(fd, "the text\r\n", 10) == 10 && ::close(fd) == 0);
     }
     WindowFixture f;
-    if (dropped) {
+    if (way == "dropped") {
         // As a file manager offers it: the name's bytes percent-encoded.
         QMimeData mime;
         mime.setData(QStringLiteral("text/uri-list"),
                      "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
         QVERIFY(Drop(*f.source().viewport(), QPoint(10, 10), mime));
+    } else if (way == "open dialog") {
+        ChooseAnswering(f, MenuItem::OpenText, ScriptedPrompts::Question::OpenTextPath,
+                        folder.path(QStringLiteral("Текст.txt")));
     } else {
         LoadStartupFiles(f.context(), {FilePath(path)});
     }

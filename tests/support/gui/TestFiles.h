@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 // A temporary folder that is the current one while the object lives.
@@ -18,18 +19,28 @@ public:
     {
         QDir::setCurrent(m_folder.path());
     }
-    ~CurrentTemporaryFolder() { QDir::setCurrent(m_previous); }
+    ~CurrentTemporaryFolder()
+    {
+        QDir::setCurrent(m_previous);
+        // Qt would leave behind what it cannot list: names that are not UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(path()).toStdString(), ignored);
+    }
     CurrentTemporaryFolder(const CurrentTemporaryFolder&) = delete;
     CurrentTemporaryFolder& operator=(const CurrentTemporaryFolder&) = delete;
 
     QString path() const { return m_folder.path(); }
     QString path(const QString& name) const { return m_folder.filePath(name); }
-    // Every name in the folder, hidden ones included: a temporary left behind shows here.
+    // Every name in the folder, hidden ones included, sorted: a temporary left behind shows
+    // here, also one whose name is not UTF-8 (which Qt's listing leaves out).
     QStringList names() const
     {
-        return QDir(m_folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name);
+        QStringList names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(QFile::encodeName(path()).toStdString()))
+            names.append(QFile::decodeName(entry.path().filename().c_str()));
+        names.sort();
+        return names;
     }
 
 private:
