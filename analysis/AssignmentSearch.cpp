@@ -7,6 +7,10 @@ namespace {
 // Work is counted in proposals and reported in batches of this many.
 constexpr int WorkBatch = 1024;
 
+// How many of the most frequent characters a greedy move may give a byte that no other byte
+// has.
+constexpr std::size_t CommonTargets = 48;
+
 bool Cancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
@@ -110,32 +114,41 @@ void AssignmentSearch::Anneal(NgramScorer& scorer, const SearchPlan::Stage& stag
     }
 }
 
-void AssignmentSearch::Polish(NgramScorer& scorer, int sweeps, const std::atomic<bool>* cancel)
+AssignmentSearch::Move AssignmentSearch::BestMove(NgramScorer& scorer, int local)
+{
+    TrackOwners(scorer.characters());
+    Move best;
+    NgramScorer::Change changes[2];
+    for (std::size_t t = 0; t < m_space.targets.size(); ++t) {
+        const std::uint8_t target = m_space.targets[t];
+        // A swap with any byte, or one of the commoner free characters: a rare one does not
+        // improve a text that annealing has already fitted.
+        if (t >= CommonTargets && m_owner[target] < 0)
+            continue;
+        const int count = MoveChanges(scorer, local, target, changes);
+        if (count == 0)
+            continue;
+        const Score delta = scorer.Propose({changes, static_cast<std::size_t>(count)});
+        scorer.Reject();
+        if (delta > best.delta)
+            best = {target, delta};
+    }
+    return best;
+}
+
+bool AssignmentSearch::TryMove(NgramScorer& scorer, int local, std::uint8_t target)
 {
     TrackOwners(scorer.characters());
     NgramScorer::Change changes[2];
-    for (int sweep = 0; sweep < sweeps && !Cancelled(cancel); ++sweep) {
-        bool improved = false;
-        for (const int local : m_space.movable) {
-            for (const std::uint8_t target : m_space.targets) {
-                const std::uint8_t current = scorer.character(local);
-                const int count = MoveChanges(scorer, local, target, changes);
-                if (count == 0)
-                    continue;
-                if (scorer.Propose({changes, static_cast<std::size_t>(count)}) > 0) {
-                    scorer.Accept();
-                    m_owner[current] = -1;
-                    for (int k = 0; k < count; ++k)
-                        m_owner[changes[k].character] = changes[k].local;
-                    improved = true;
-                } else {
-                    scorer.Reject();
-                }
-            }
-        }
-        if (!improved)
-            break;
+    const int count = MoveChanges(scorer, local, target, changes);
+    if (count == 0)
+        return false;
+    if (scorer.Propose({changes, static_cast<std::size_t>(count)}) <= 0) {
+        scorer.Reject();
+        return false;
     }
+    scorer.Accept();
+    return true;
 }
 
 AssignmentSearch::Alternatives AssignmentSearch::WeighAlternatives(NgramScorer& scorer, int local)
@@ -172,12 +185,6 @@ SearchOutcome AssignmentSearch::Run(const std::vector<std::uint8_t>& start, cons
         Anneal(scorer, stage, random, cancel, work);
         current = scorer.characters();
         last = &scorer;
-    }
-    if (plan.polishSweeps > 0) {
-        last = &m_scorers[plan.polishOrder - 2];
-        last->Reset(current);
-        Polish(*last, plan.polishSweeps, cancel);
-        current = last->characters();
     }
     SearchOutcome outcome;
     outcome.characters = current;

@@ -18,8 +18,7 @@ struct SearchSpace
 };
 
 // Annealing from coarse to fine: stages of a few n-gram orders, each with its number of
-// proposed moves and a temperature (in nats) falling from start to end, then greedy sweeps
-// over every move until none improves the score.
+// proposed moves and a temperature (in nats) falling from start to end.
 struct SearchPlan
 {
     struct Stage
@@ -30,8 +29,6 @@ struct SearchPlan
         double endTemperature;
     };
     std::vector<Stage> stages;
-    int polishSweeps = 0;
-    int polishOrder = 4;
 };
 
 struct SearchOutcome
@@ -51,8 +48,16 @@ public:
     SearchOutcome Run(const std::vector<std::uint8_t>& start, const SearchPlan& plan,
                       std::uint64_t seed, const std::atomic<bool>* cancel, WorkMeter* work);
 
-    // Greedy sweeps with the given scorer's order until no move improves or `sweeps` ran.
-    void Polish(NgramScorer& scorer, int sweeps, const std::atomic<bool>* cancel);
+    // The move of this byte that raises the score most: the character to give it and the
+    // change of score (at most 0 when no move improves).
+    struct Move
+    {
+        std::uint8_t target = 0;
+        Score delta = 0;
+    };
+    Move BestMove(NgramScorer& scorer, int local);
+    // Makes the move if it still raises the score; says whether it did.
+    bool TryMove(NgramScorer& scorer, int local, std::uint8_t target);
 
     // The best change of score that a move of this byte could make (at most 0 when the
     // assignment is a local optimum), and the sum of exp(change) over its moves, for the

@@ -45,8 +45,18 @@ CodePageDetection DetectCodePage(std::span<const std::string_view> texts)
         }
         models.push_back(loaded.model.get());
     }
+    std::size_t upper = 0, all = 0;
+    for (const std::string_view text : texts) {
+        const std::string_view scored = text.substr(0, ScoredBytes);
+        upper += static_cast<std::size_t>(std::count_if(scored.begin(), scored.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        }));
+        all += scored.size();
+    }
     std::vector<std::vector<std::string>> decodings;
-    for (const StandardTable& standard : StandardTables()) {
+    for (const StandardTable* table :
+         StandardTablesFor(all ? static_cast<double>(upper) / static_cast<double>(all) : 0.0)) {
+        const StandardTable& standard = *table;
         CodePageScore best{standard.name, Language::Russian, HUGE_VAL};
         for (std::size_t l = 0; l < models.size(); ++l) {
             std::uint8_t unknown = 0x98;

@@ -16,7 +16,8 @@ struct CodePageScore
 
 struct CodePageDetection
 {
-    // Every standard table, best first; tables that decode the text alike keep their order.
+    // Every standard table that may explain the text (StandardTablesFor), best first; tables
+    // that decode the text alike keep their order.
     std::vector<CodePageScore> scores;
     // The best table's name, or "none" when no table makes the text read as a language.
     std::string name;

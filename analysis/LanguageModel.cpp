@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::int32_t LowestScore = -32000;
 
+// Characters rarer than this in the training text (a few in a million) have no index of
+// their own: they tell nothing apart, and the tables stay small enough for the caches.
+constexpr double MinFrequency = 3e-6;
+
 std::int32_t ToScore(double probability)
 {
     const double score = std::log(probability) * ScoreUnitsPerNat;
@@ -95,36 +99,50 @@ struct LanguageModelBuilder
     {
         auto model = std::shared_ptr<LanguageModel>(new LanguageModel());
         model->m_language = counts.language;
-        const std::size_t n = counts.keys.size();
 
-        // Indices of the characters seen, in code order; 0 for the rest.
-        std::array<bool, 256> seen{};
+        // Indices of the characters common enough to tell apart, in code order; 0 for the
+        // rest, which share their statistics.
         std::array<double, 256> characterCounts{};
         double allCounts = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            for (int shift = 0; shift < 32; shift += 8)
-                seen[(counts.keys[i] >> shift) & 0xFF] = true;
+        for (std::size_t i = 0; i < counts.keys.size(); ++i) {
             characterCounts[counts.keys[i] >> 24] += counts.counts[i];
             allCounts += counts.counts[i];
         }
         int width = 1;
         for (int c = 0; c < 256; ++c) {
-            model->m_index[c] = seen[c] ? static_cast<std::uint8_t>(width++) : 0;
             model->m_frequency[c] = allCounts > 0 ? characterCounts[c] / allCounts : 0;
+            model->m_index[c] =
+                model->m_frequency[c] >= MinFrequency ? static_cast<std::uint8_t>(width++) : 0;
         }
         model->m_width = width;
         const std::size_t w = width;
-        const auto indexOf = [&](std::uint32_t key, int position) -> std::size_t {
-            return model->m_index[(key >> (24 - 8 * position)) & 0xFF];
-        };
+
+        // The four-grams by index, merged where rare characters share one, in key order: each
+        // context's counts lie together.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> grams;
+        grams.reserve(counts.keys.size());
+        for (std::size_t i = 0; i < counts.keys.size(); ++i) {
+            std::uint32_t key = 0;
+            for (int shift = 24; shift >= 0; shift -= 8)
+                key = key * w + model->m_index[(counts.keys[i] >> shift) & 0xFF];
+            grams.emplace_back(key, counts.counts[i]);
+        }
+        std::sort(grams.begin(), grams.end());
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < grams.size(); ++i) {
+            if (n > 0 && grams[n - 1].first == grams[i].first)
+                grams[n - 1].second += grams[i].second;
+            else
+                grams[n++] = grams[i];
+        }
+        grams.resize(n);
 
         // Continuation counts: how many distinct characters come before each shorter n-gram.
         std::vector<std::uint16_t> continuation3(w * w * w);
         std::array<double, 5> countOfCounts4{};
-        for (std::size_t i = 0; i < n; ++i) {
-            ++continuation3[(indexOf(counts.keys[i], 1) * w + indexOf(counts.keys[i], 2)) * w +
-                            indexOf(counts.keys[i], 3)];
-            CountOf(countOfCounts4, counts.counts[i]);
+        for (const auto& [key, count] : grams) {
+            ++continuation3[key % (w * w * w)];
+            CountOf(countOfCounts4, count);
         }
         std::vector<std::uint32_t> continuation2(w * w);
         for (std::size_t i = 0; i < w * w * w; ++i)
@@ -144,53 +162,54 @@ struct LanguageModelBuilder
             p1[x] = Interpolated(continuation1[x], 0, sums1, d1, 1.0 / width);
         for (std::size_t i = 0; i < w * w; ++i)
             p2[i] = Interpolated(continuation2[i], i / w, sums2, d2, p1[i % w]);
+        // Index 0 stands for every rare character: each gets its share of the probability.
+        const double shared = 1.0 / static_cast<double>(256 - (width - 1));
+        const auto share = [&](std::size_t last) { return last == 0 ? shared : 1.0; };
         model->m_unigram.resize(w);
         model->m_bigram.resize(w * w);
         for (std::size_t x = 0; x < w; ++x)
-            model->m_unigram[x] = ToScore(p1[x]);
+            model->m_unigram[x] = ToScore(p1[x] * share(x));
         for (std::size_t i = 0; i < w * w; ++i)
-            model->m_bigram[i] = ToScore(p2[i]);
+            model->m_bigram[i] = ToScore(p2[i] * share(i % w));
         model->m_trigram.resize(w * w * w);
         ParallelFor(width, threads, [&](int a) {
             for (std::size_t i = a * w * w; i < (a + 1) * w * w; ++i)
                 model->m_trigram[i] = static_cast<std::int16_t>(
-                    ToScore(Interpolated(continuation3[i], i / w, sums3, d3, p2[i % (w * w)])));
+                    ToScore(Interpolated(continuation3[i], i / w, sums3, d3, p2[i % (w * w)]) *
+                            share(i % w)));
         });
         std::vector<std::uint16_t>().swap(continuation3);
 
-        // Four-grams: each context's counts lie together, since the keys are sorted.
         model->m_backoff.assign(w * w * w, 0);
         int bits = 1;
         while ((std::size_t{1} << bits) < 2 * n)
             ++bits;
         model->m_hashShift = 32 - bits;
-        model->m_fourGramKeys.assign(std::size_t{1} << bits, 0);
-        model->m_fourGramScores.assign(std::size_t{1} << bits, 0);
+        model->m_fourGrams.assign(std::size_t{1} << bits, {});
         for (std::size_t start = 0; start < n;) {
-            const std::uint32_t contextKey = counts.keys[start] >> 8;
+            const std::uint32_t context = grams[start].first / w;
             std::size_t end = start;
             double total = 0, freed = 0;
-            for (; end < n && (counts.keys[end] >> 8) == contextKey; ++end) {
-                total += counts.counts[end];
-                freed += d4.of(counts.counts[end]);
+            for (; end < n && grams[end].first / w == context; ++end) {
+                total += grams[end].second;
+                freed += d4.of(grams[end].second);
             }
-            const std::size_t a = indexOf(counts.keys[start], 0),
-                              b = indexOf(counts.keys[start], 1),
-                              c = indexOf(counts.keys[start], 2);
-            const std::size_t context = (a * w + b) * w + c;
             model->m_backoff[context] = static_cast<std::int16_t>(ToScore(freed / total));
             for (std::size_t i = start; i < end; ++i) {
-                const std::size_t d = indexOf(counts.keys[i], 3);
-                const double lower =
-                    std::exp(model->m_trigram[(b * w + c) * w + d] / double(ScoreUnitsPerNat));
-                const double p = std::max(counts.counts[i] - d4.of(counts.counts[i]), 0.0) / total +
-                                 freed / total * lower;
-                const auto key = static_cast<std::uint32_t>(context * w + d);
+                const double count = grams[i].second;
+                const std::size_t last = grams[i].first % w;
+                const double lower = std::exp(model->m_trigram[grams[i].first % (w * w * w)] /
+                                              double(ScoreUnitsPerNat)) /
+                                     share(last);
+                const double p =
+                    (std::max(count - d4.of(count), 0.0) / total + freed / total * lower) *
+                    share(last);
+                // Stored one up, so that 0 marks an empty slot.
+                const std::uint32_t key = grams[i].first + 1;
                 std::uint32_t slot = HashSlot(key, model->m_hashShift);
-                while (model->m_fourGramKeys[slot] != 0)
+                while (model->m_fourGrams[slot].key != 0)
                     slot = (slot + 1) & ((1u << bits) - 1);
-                model->m_fourGramKeys[slot] = key;
-                model->m_fourGramScores[slot] = static_cast<std::int16_t>(ToScore(p));
+                model->m_fourGrams[slot] = {key, ToScore(p)};
             }
             start = end;
         }
@@ -201,17 +220,13 @@ struct LanguageModelBuilder
 std::int32_t LanguageModel::fourGram(int a, int b, int c, int d) const
 {
     const auto context = static_cast<std::uint32_t>((a * m_width + b) * m_width + c);
-    const std::uint32_t key = context * m_width + d;
-    const std::uint32_t mask = static_cast<std::uint32_t>(m_fourGramKeys.size()) - 1;
-    // Stored four-grams begin with a known character, so their keys are never 0, the mark of
-    // an empty slot.
-    if (a == 0)
-        return m_backoff[context] + trigram(b, c, d);
+    const std::uint32_t key = context * m_width + d + 1;
+    const std::uint32_t mask = static_cast<std::uint32_t>(m_fourGrams.size()) - 1;
     for (std::uint32_t slot = HashSlot(key, m_hashShift);; slot = (slot + 1) & mask) {
-        const std::uint32_t found = m_fourGramKeys[slot];
-        if (found == key)
-            return m_fourGramScores[slot];
-        if (found == 0)
+        const FourGramSlot& found = m_fourGrams[slot];
+        if (found.key == key)
+            return found.score;
+        if (found.key == 0)
             return m_backoff[context] + trigram(b, c, d);
     }
 }

@@ -19,8 +19,9 @@ using Score = std::int64_t;
 inline constexpr double ReadsAsLanguageBits = 5.0;
 
 // A character 4-gram model with interpolated modified Kneser-Ney smoothing, over Windows-1251
-// characters. Characters the training text never had share one index, 0; the others have the
-// indices 1 to alphabetSize() - 1 in the order of their codes. The tables hold every
+// characters. Characters the training text never had, or had only a few times in a million,
+// share one index, 0; the others have the indices 1 to alphabetSize() - 1 in the order of
+// their codes. The tables hold every
 // log-probability ready to look up: dense ones for up to three characters, a hash table of the
 // four-grams the training text had.
 class LanguageModel
@@ -56,9 +57,14 @@ private:
     std::vector<std::int32_t> m_unigram;
     std::vector<std::int32_t> m_bigram;
     std::vector<std::int16_t> m_trigram;
-    std::vector<std::int16_t> m_backoff;       // log of the weight that a seen context gives to P3
-    std::vector<std::uint32_t> m_fourGramKeys; // 0: an empty slot
-    std::vector<std::int16_t> m_fourGramScores;
+    std::vector<std::int16_t> m_backoff; // log of the weight that a seen context gives to P3
+    // Key and score side by side, so that a look-up that finds its four-gram reads one line.
+    struct FourGramSlot
+    {
+        std::uint32_t key = 0; // 0: an empty slot
+        std::int32_t score = 0;
+    };
+    std::vector<FourGramSlot> m_fourGrams;
     int m_hashShift = 32;
 };
 

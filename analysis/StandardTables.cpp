@@ -20,9 +20,19 @@ const std::vector<StandardTable>& StandardTables()
             // The preset's menu labels, in Windows-1251.
             list.push_back(
                 {lowercase ? "qwerty/\xFF\xE2\xE5\xF0\xF2\xFB" : "QWERTY/\xDF\xC2\xC5\xD0\xD2\xDB",
-                 layout});
+                 layout, true});
         }
         return list;
     }();
+    return tables;
+}
+
+std::vector<const StandardTable*> StandardTablesFor(double upperHalfShare)
+{
+    std::vector<const StandardTable*> tables;
+    for (const StandardTable& standard : StandardTables()) {
+        if (!standard.layout || upperHalfShare < 0.03)
+            tables.push_back(&standard);
+    }
     return tables;
 }

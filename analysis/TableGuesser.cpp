@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <numeric>
 
 namespace {
 
-// The share of a full search's work that the look at each language takes.
+// The look at each language: a search of this share of the full work, over the texts' first
+// bytes.
 constexpr double ProbeEffort = 0.3;
+constexpr std::size_t ProbeBytes = 2048;
+// Rounds of the greedy polish at most: each makes the moves that still improve.
+constexpr int MaxPolishRounds = 8;
 
 // The guess's view of the bytes: which are given, and which characters are taken.
 struct Givens
@@ -165,11 +171,47 @@ Effort EffortFor(std::uint64_t length, std::size_t movable, double scale)
         return static_cast<int>(std::max(1000.0, perByteSquared * m * m * scale));
     };
     Effort effort;
-    effort.restarts = length <= 700 ? 30 : length <= 1500 ? 24 : length <= 3000 ? 16 : 15;
+    effort.restarts = length <= 700 ? 30 : length <= 1500 ? 24 : length <= 3000 ? 16 : 12;
     effort.plan.stages = {
         {2, proposals(20), 10.0, 0.2}, {3, proposals(10), 10.0, 0.2}, {4, proposals(3), 5.0, 0.2}};
-    effort.plan.polishSweeps = 0;
     return effort;
+}
+
+// Groups of characters whose bytes are searched again together (see Guess::Regroup).
+enum class CharacterGroup
+{
+    Latin,            // A-Z, a-z
+    CyrillicCapitals, // А-Я, Ё
+    Capitals,         // both kinds of capitals
+    Signs,            // everything but letters: digits, punctuation, line breaks
+};
+constexpr int GroupCount = 4;
+constexpr int RegroupGenerations = 2;
+constexpr int RegroupTries = 16;
+
+bool InGroup(std::uint8_t c, CharacterGroup group)
+{
+    const bool latinCapital = c >= 'A' && c <= 'Z';
+    const bool latin = latinCapital || (c >= 'a' && c <= 'z');
+    const bool cyrillicCapital = (c >= 0xC0 && c <= 0xDF) || c == 0xA8;
+    const bool cyrillic = cyrillicCapital || c >= 0xE0 || c == 0xB8;
+    switch (group) {
+    case CharacterGroup::Latin:
+        return latin;
+    case CharacterGroup::CyrillicCapitals:
+        return cyrillicCapital;
+    case CharacterGroup::Capitals:
+        return latinCapital || cyrillicCapital;
+    case CharacterGroup::Signs:
+        return !latin && !cyrillic;
+    }
+    return false;
+}
+
+// How many restarts go on to the four-letter statistics: the best quarter.
+int FineRestarts(int restarts)
+{
+    return std::max(1, restarts / 4);
 }
 
 std::uint64_t RestartSeed(std::uint64_t seed, int hypothesis, int restart)
@@ -215,30 +257,161 @@ public:
             scorer.Reset(hypothesis.start);
             return {hypothesis.start, scorer.score(), false};
         }
-        Effort effort = EffortFor(m_text.length, hypothesis.space.movable.size(), effortScale);
-        std::erase_if(effort.plan.stages, [&](const auto& s) { return s.order > lastOrder; });
+        const Effort effort =
+            EffortFor(m_text.length, hypothesis.space.movable.size(), effortScale);
+        SearchPlan coarse, fine;
+        for (const SearchPlan::Stage& stage : effort.plan.stages) {
+            if (stage.order <= lastOrder)
+                (stage.order < 4 ? coarse : fine).stages.push_back(stage);
+        }
+        // Every restart with the two- and three-letter statistics, which are quick.
         std::vector<SearchOutcome> outcomes(effort.restarts);
         ParallelFor(effort.restarts, m_threads, [&](int restart) {
             const std::uint64_t seed = RestartSeed(m_settings.seed, number, restart);
             AssignmentSearch search(m_text, model, hypothesis.space);
-            outcomes[restart] = search.Run(RestartStart(hypothesis, seed, restart), effort.plan,
-                                           seed, m_settings.cancel, meter);
+            outcomes[restart] = search.Run(RestartStart(hypothesis, seed, restart), coarse, seed,
+                                           m_settings.cancel, meter);
         });
+        // The best of them go on with the four-letter statistics.
+        std::vector<std::size_t> ranked(outcomes.size());
+        std::iota(ranked.begin(), ranked.end(), 0);
+        std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) {
+            return outcomes[a].score > outcomes[b].score;
+        });
+        ranked.resize(FineRestarts(effort.restarts));
+        if (!fine.stages.empty()) {
+            std::vector<SearchOutcome> refined(ranked.size());
+            ParallelFor(static_cast<int>(ranked.size()), m_threads, [&](int i) {
+                const std::uint64_t seed = RestartSeed(m_settings.seed, number, 1000 + i);
+                AssignmentSearch search(m_text, model, hypothesis.space);
+                refined[i] = search.Run(outcomes[ranked[i]].characters, fine, seed,
+                                        m_settings.cancel, meter);
+            });
+            outcomes = std::move(refined);
+        } else {
+            std::vector<SearchOutcome> kept;
+            for (const std::size_t i : ranked)
+                kept.push_back(outcomes[i]);
+            outcomes = std::move(kept);
+        }
         std::size_t best = 0;
         for (std::size_t i = 1; i < outcomes.size(); ++i) {
             if (outcomes[i].score > outcomes[best].score)
                 best = i;
         }
+        if (fine.stages.empty()) {
+            // Scored with four-letter statistics like every other result.
+            NgramScorer scorer(m_text, model, 4);
+            scorer.Reset(outcomes[best].characters);
+            outcomes[best].score = scorer.score();
+        }
         Evaluated result{outcomes[best].characters, outcomes[best].score, outcomes[best].cancelled};
         if (lastOrder == 4 && !result.cancelled) {
-            AssignmentSearch search(m_text, model, hypothesis.space);
-            NgramScorer scorer(m_text, model, 4);
-            scorer.Reset(result.characters);
-            search.Polish(scorer, 3, m_settings.cancel);
-            result.characters = scorer.characters();
-            result.score = scorer.score();
+            Polish(hypothesis, model, result);
+            if (effortScale >= 1.0)
+                Regroup(hypothesis, model, number, result);
         }
         return result;
+    }
+
+    // Groups of bytes that a search tends to get wrong together, such as the Latin letters of
+    // a Russian text, which need many swaps at once to come right: their characters shuffled
+    // among them and annealed again with the other bytes held, many times over, keeping what
+    // scores better. The number of tries is fixed, so the result does not depend on the
+    // threads.
+    void Regroup(const Hypothesis& hypothesis, const LanguageModel& model, int number,
+                 Evaluated& result) const
+    {
+        for (int generation = 0; generation < RegroupGenerations; ++generation) {
+            std::vector<Evaluated> tries(RegroupTries);
+            ParallelFor(RegroupTries, m_threads, [&](int i) {
+                const std::uint64_t seed =
+                    RestartSeed(m_settings.seed, number, 2000 + generation * RegroupTries + i);
+                tries[i] = RegroupOnce(hypothesis, model, result.characters,
+                                       static_cast<CharacterGroup>(i % GroupCount), seed);
+            });
+            for (const Evaluated& tried : tries) {
+                if (tried.score > result.score)
+                    result = tried;
+            }
+            if (m_settings.cancel && m_settings.cancel->load())
+                return;
+        }
+    }
+
+    Evaluated RegroupOnce(const Hypothesis& hypothesis, const LanguageModel& model,
+                          const std::vector<std::uint8_t>& characters, CharacterGroup group,
+                          std::uint64_t seed) const
+    {
+        SearchSpace space;
+        std::array<bool, 256> held{};
+        for (const int local : hypothesis.space.movable) {
+            held[characters[local]] = true;
+            if (InGroup(characters[local], group))
+                space.movable.push_back(local);
+        }
+        for (const std::uint8_t target : hypothesis.space.targets) {
+            if (InGroup(target, group) &&
+                (!held[target] ||
+                 std::find_if(space.movable.begin(), space.movable.end(), [&](int local) {
+                     return characters[local] == target;
+                 }) != space.movable.end()))
+                space.targets.push_back(target);
+        }
+        Evaluated tried{characters, 0, false};
+        if (space.movable.size() < 2) {
+            tried.score = std::numeric_limits<Score>::min();
+            return tried;
+        }
+        // The group's characters dealt out again at random.
+        SearchRandom random(seed);
+        for (std::size_t i = space.movable.size() - 1; i > 0; --i)
+            std::swap(tried.characters[space.movable[i]],
+                      tried.characters[space.movable[random.below(static_cast<int>(i) + 1)]]);
+        const double m = static_cast<double>(space.movable.size());
+        SearchPlan plan;
+        plan.stages = {{4, static_cast<int>(std::max(2000.0, 8 * m * m)), 3.0, 0.1}};
+        AssignmentSearch search(m_text, model, space);
+        const SearchOutcome outcome =
+            search.Run(tried.characters, plan, random.next(), m_settings.cancel, nullptr);
+        return {outcome.characters, outcome.score, outcome.cancelled};
+    }
+
+    // Rounds of greedy improvement: every byte's best move weighed in parallel, then the
+    // improving ones made, best first, as long as each still improves; until a round makes
+    // none. The order of the moves is fixed, so the result does not depend on the threads.
+    void Polish(const Hypothesis& hypothesis, const LanguageModel& model, Evaluated& result) const
+    {
+        const auto& movable = hypothesis.space.movable;
+        AssignmentSearch master(m_text, model, hypothesis.space);
+        NgramScorer scorer(m_text, model, 4);
+        scorer.Reset(result.characters);
+        for (int round = 0; round < MaxPolishRounds; ++round) {
+            if (m_settings.cancel && m_settings.cancel->load())
+                break;
+            std::vector<AssignmentSearch::Move> moves(movable.size());
+            ParallelFor(static_cast<int>(movable.size()), m_threads, [&](int i) {
+                AssignmentSearch search(m_text, model, hypothesis.space);
+                NgramScorer own(m_text, model, 4);
+                own.Reset(scorer.characters());
+                moves[i] = search.BestMove(own, movable[i]);
+            });
+            std::vector<std::size_t> order(movable.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return moves[a].delta > moves[b].delta;
+            });
+            bool moved = false;
+            for (const std::size_t i : order) {
+                if (moves[i].delta <= 0)
+                    break;
+                moved |= master.TryMove(scorer, movable[i], moves[i].target);
+            }
+            if (!moved)
+                break;
+        }
+        result.characters = scorer.characters();
+        result.score = scorer.score();
     }
 
     // The planned work of a hypothesis's search, in proposals.
@@ -251,7 +424,8 @@ public:
         std::uint64_t work = 0;
         for (const auto& stage : effort.plan.stages) {
             if (stage.order <= lastOrder)
-                work += static_cast<std::uint64_t>(stage.proposals) * effort.restarts;
+                work += static_cast<std::uint64_t>(stage.proposals) *
+                        (stage.order < 4 ? effort.restarts : FineRestarts(effort.restarts));
         }
         return work;
     }
@@ -321,6 +495,51 @@ void Consider(Choice& best, Hypothesis hypothesis, Evaluated evaluated)
         best = {std::move(hypothesis), std::move(evaluated), merit};
 }
 
+double UpperHalfShare(const TextNgrams& text)
+{
+    std::uint64_t upper = 0;
+    for (int local = 0; local < text.size(); ++local)
+        upper += text.bytes[local] >= 0x80 ? text.byteCounts[local] : 0;
+    return text.length ? static_cast<double>(upper) / static_cast<double>(text.length) : 0.0;
+}
+
+// The first bytes of the texts, up to ProbeBytes in all.
+std::vector<std::string_view> TextsStart(std::span<const std::string_view> texts)
+{
+    std::vector<std::string_view> start;
+    std::size_t left = ProbeBytes;
+    for (const std::string_view text : texts) {
+        if (left == 0)
+            break;
+        start.push_back(text.substr(0, std::min(left, text.size())));
+        left -= start.back().size();
+    }
+    return start;
+}
+
+// The language whose model reads the start of the texts best after a short search of every
+// byte.
+std::size_t ProbeLanguages(std::span<const std::string_view> texts, const GuessSettings& settings,
+                           const std::vector<const LanguageModel*>& models, WorkMeter& meter)
+{
+    const std::vector<std::string_view> start = TextsStart(texts);
+    const TextNgrams text = CountTextNgrams(start);
+    const Guess guess(text, settings);
+    std::size_t best = 0;
+    double bestMerit = -HUGE_VAL;
+    for (std::size_t l = 0; l < models.size(); ++l) {
+        const Givens givens = ReadGivens(text, settings, *models[l]);
+        const Hypothesis free = SearchHypotheses(text, givens, *models[l], settings).back();
+        const Evaluated evaluated = guess.Evaluate(free, 90, *models[l], ProbeEffort, 4, &meter);
+        const double merit = static_cast<double>(evaluated.score) / ScoreUnitsPerNat - free.penalty;
+        if (merit > bestMerit) {
+            bestMerit = merit;
+            best = l;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSettings& settings)
@@ -359,7 +578,9 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
         givens.push_back(ReadGivens(text, settings, *model));
         searches.push_back(SearchHypotheses(text, givens.back(), *model, settings));
         if (models.size() > 1)
-            planned += guess.PlannedWork(searches.back().back(), ProbeEffort, 4);
+            planned += guess.PlannedWork(searches.back().back(), ProbeEffort, 4) *
+                       std::min<std::uint64_t>(text.length, ProbeBytes) /
+                       std::max<std::uint64_t>(1, text.length);
     }
     // The full search runs in one language; the first one's hypotheses stand for it.
     for (const Hypothesis& hypothesis : searches.front())
@@ -367,12 +588,11 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
     WorkMeter meter(planned, settings.progress);
 
     // The standard tables in every language; when one makes the text read as its language,
-    // that is the answer and nothing needs searching. Otherwise, with several languages, a
-    // short search in each picks the one to search in full.
+    // that is the answer and nothing needs searching.
     std::vector<Choice> probes(models.size());
     for (std::size_t l = 0; l < models.size(); ++l) {
-        for (const StandardTable& standard : StandardTables()) {
-            Hypothesis hypothesis = StandardHypothesis(standard, text, givens[l]);
+        for (const StandardTable* standard : StandardTablesFor(UpperHalfShare(text))) {
+            Hypothesis hypothesis = StandardHypothesis(*standard, text, givens[l]);
             Consider(probes[l], hypothesis,
                      guess.Evaluate(hypothesis, 0, *models[l], 1, 4, &meter));
         }
@@ -385,37 +605,57 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
         }
         return index;
     };
+    const auto reads = [&](const Choice& choice) {
+        return BitsPerCharacter(choice.evaluated.score, text.length) <= ReadsAsLanguageBits;
+    };
+    const auto cancelled = [&] { return settings.cancel && settings.cancel->load(); };
     std::size_t chosen = bestProbe();
-    const bool standardReads =
-        BitsPerCharacter(probes[chosen].evaluated.score, text.length) <= ReadsAsLanguageBits;
-    if (!standardReads && models.size() > 1) {
-        for (std::size_t l = 0; l < models.size(); ++l) {
-            Hypothesis free = searches[l].back();
-            Consider(probes[l], free, guess.Evaluate(free, 90, *models[l], ProbeEffort, 4, &meter));
+    // Then the narrower searches, where only bytes of the upper half are scrambled: they put
+    // Cyrillic letters there, so they are searched in Russian. A text that one of them makes
+    // read as Russian needs no search of every byte.
+    bool found = reads(probes[chosen]);
+    int number = 1;
+    for (std::size_t l = 0; l < models.size() && !found; ++l) {
+        if (languages[l] != Language::Russian)
+            continue;
+        for (std::size_t h = 0; h + 1 < searches[l].size() && !found; ++h) {
+            Hypothesis& hypothesis = searches[l][h];
+            Consider(probes[l], hypothesis,
+                     guess.Evaluate(hypothesis, number++, *models[l], settings.effort, 4, &meter));
+            if (reads(probes[l])) {
+                found = true;
+                chosen = l;
+            }
         }
-        chosen = bestProbe();
+    }
+    // Every byte free: with several languages a short search of the text's start in each picks
+    // the one to search in full.
+    if (!found && models.size() > 1 && !cancelled())
+        chosen = ProbeLanguages(texts, settings, models, meter);
+    if (!found && !cancelled()) {
+        Hypothesis& free = searches[chosen].back();
+        Consider(probes[chosen], free,
+                 guess.Evaluate(free, number, *models[chosen], settings.effort, 4, &meter));
+        // A search that found nothing readable may have been given the wrong language by the
+        // short look: the others are searched in full too, and the best kept.
+        if (!reads(probes[chosen])) {
+            for (std::size_t l = 0; l < models.size() && !cancelled(); ++l) {
+                if (l == chosen)
+                    continue;
+                Hypothesis& other = searches[l].back();
+                Consider(probes[l], other,
+                         guess.Evaluate(other, number, *models[l], settings.effort, 4, &meter));
+            }
+            chosen = bestProbe();
+        }
+    }
+    if (cancelled()) {
+        result.cancelled = true;
+        return result;
     }
     const LanguageModel& model = *models[chosen];
     result.language = languages[chosen];
-    Choice best = probes[chosen];
-    // The narrower searches first; when one of them makes the text read as the language, the
-    // search of every byte is left out.
-    bool narrowerReads = standardReads;
-    int number = 1;
-    for (Hypothesis& hypothesis : searches[chosen]) {
-        const bool everyByte = &hypothesis == &searches[chosen].back();
-        if (narrowerReads && (everyByte || standardReads))
-            break;
-        Evaluated evaluated =
-            guess.Evaluate(hypothesis, number++, model, settings.effort, 4, &meter);
-        if (evaluated.cancelled) {
-            result.cancelled = true;
-            return result;
-        }
-        narrowerReads =
-            narrowerReads || BitsPerCharacter(evaluated.score, text.length) <= ReadsAsLanguageBits;
-        Consider(best, std::move(hypothesis), std::move(evaluated));
-    }
+    const Choice& best = probes[chosen];
 
     result.method = best.hypothesis.method;
     result.bitsPerCharacter = BitsPerCharacter(best.evaluated.score, text.length);
@@ -428,7 +668,7 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
                                         : OneCharText(best.evaluated.characters[local]));
     }
     result.confidence = guess.Confidence(best.hypothesis, best.evaluated.characters, model);
-    if (settings.cancel && settings.cancel->load()) {
+    if (cancelled()) {
         result.cancelled = true;
         result.table = settings.start;
     } else if (settings.progress) {

@@ -322,7 +322,11 @@ bool IsProseLike(std::string_view paragraph, std::string_view language)
         at = paragraph.find('\n', at);
         at = at == std::string_view::npos ? at : at + 1;
     }
-    return native >= letters * 9 / 10 && others * 40 < letters && wordLength > 3.5 &&
+    // Names of commands, files and functions are what keeps documentation from reading as
+    // prose: few Latin words in Russian, no underscores, slashes or equals signs.
+    if (paragraph.find_first_of("_/=<>{}[]|\\@$#") != std::string_view::npos)
+        return false;
+    return native * 100 >= letters * 97 && others * 40 < letters && wordLength > 3.5 &&
            wordLength < 9.0;
 }
 

@@ -49,7 +49,8 @@ TEST(CodePageDetection, NamesALayoutPreset)
     std::string upper;
     for (const char c : RussianProse().substr(0, 400))
         upper += static_cast<unsigned char>(c) >= 0xE0 ? static_cast<char>(c - 0x20) : c;
-    const CodePageDetection detection = Detect(Encoded(upper, capitals.table));
+    const CodePageDetection detection =
+        Detect(Encoded(Encodable(upper, capitals.table), capitals.table));
     EXPECT_TRUE(detection.name.starts_with("QWERTY") || detection.name.starts_with("qwerty"))
         << detection.name;
 }

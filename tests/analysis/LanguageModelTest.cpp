@@ -36,18 +36,20 @@ double Probability(std::int32_t score)
 const std::string Training = "the cat sat on the mat. the dog sat on the log. a cat and a dog.\n"
                              "the cat ran to the dog, and the dog ran to the cat.\n";
 
-// Each conditional distribution sums to one over the alphabet, for seen and unseen contexts
-// alike: smoothing moved probability around without making or losing any.
+// Each conditional distribution sums to one over the 256 characters, for seen and unseen
+// contexts alike: smoothing moved probability around without making or losing any, and the
+// characters that share index 0 each have their share.
 TEST(LanguageModel, DistributionsSumToOne)
 {
     const auto model = BuildLanguageModel(CountsOf(Training), 2);
-    const int w = model->alphabetSize();
     const int t = model->indexOf('t'), h = model->indexOf('h'), e = model->indexOf('e');
-    const int x = 0; // a character the text never had
+    const int x = model->indexOf('#'); // a character the text never had
+    ASSERT_EQ(x, 0);
     const std::vector<std::array<int, 3>> contexts = {{t, h, e}, {h, e, x}, {x, x, x}, {e, t, h}};
     for (const auto& [a, b, c] : contexts) {
         double sum4 = 0, sum3 = 0, sum2 = 0, sum1 = 0;
-        for (int d = 0; d < w; ++d) {
+        for (int character = 0; character < 256; ++character) {
+            const int d = model->indexOf(static_cast<std::uint8_t>(character));
             sum4 += Probability(model->fourGram(a, b, c, d));
             sum3 += Probability(model->trigram(b, c, d));
             sum2 += Probability(model->bigram(c, d));

@@ -1,0 +1,75 @@
+#include "bench/GuessPieces.h"
+
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+std::string ReadHeldOut(const std::string& language)
+{
+    const std::string path = std::string(QUILLVANE_MODEL_DIR) + "/held-out-" + language + ".txt";
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// SplitMix64, so that the pieces' permutations are the same on every machine.
+std::uint64_t Next(std::uint64_t& state)
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+std::vector<std::string> HeldOutPieces(const std::string& language, std::size_t size, int count)
+{
+    const std::string text = ReadHeldOut(language);
+    std::vector<std::string> pieces;
+    for (int i = 0; i < count; ++i) {
+        // Start at the first paragraph after an even share of the text, leaving room for a
+        // whole piece.
+        std::size_t start = (text.size() - 2 * size) / count * i;
+        if (start > 0) {
+            const std::size_t paragraph = text.find("\n\n", start);
+            start = paragraph == std::string::npos ? start : paragraph + 2;
+        }
+        std::string piece;
+        for (std::size_t at = start; piece.size() < size && at < text.size(); ++at) {
+            if (text[at] == '\n' && i % 2 == 1)
+                piece += '\r';
+            piece += text[at];
+        }
+        piece.resize(std::min(piece.size(), size));
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::array<std::uint8_t, 256> SeededPermutation(Scrambling scrambling, std::uint64_t seed)
+{
+    std::array<std::uint8_t, 256> permutation;
+    std::iota(permutation.begin(), permutation.end(), 0);
+    const int first = scrambling == Scrambling::AllBytes ? 0 : 0xC0;
+    std::uint64_t state = seed;
+    // Fisher-Yates over [first, 256).
+    for (int i = 255; i > first; --i) {
+        const int j =
+            first + static_cast<int>(Next(state) % static_cast<std::uint64_t>(i - first + 1));
+        std::swap(permutation[i], permutation[j]);
+    }
+    return permutation;
+}
+
+std::string Scramble(const std::string& text, const std::array<std::uint8_t, 256>& permutation)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = static_cast<char>(permutation[static_cast<unsigned char>(c)]);
+    return out;
+}

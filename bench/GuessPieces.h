@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pieces of the held-out prose (models/held-out-*.txt, kept out of the models), as the guesser
+// is judged on: `count` pieces of exactly `size` bytes from places spread over the text, each
+// starting at a paragraph; every second piece has CR LF line ends.
+std::vector<std::string> HeldOutPieces(const std::string& language, std::size_t size, int count);
+
+// How the pieces are scrambled.
+enum class Scrambling
+{
+    AllBytes,       // a random permutation of all 256 byte values
+    CyrillicLetters // bytes 0xC0-0xFF permuted among themselves, the rest kept
+};
+
+std::array<std::uint8_t, 256> SeededPermutation(Scrambling scrambling, std::uint64_t seed);
+
+std::string Scramble(const std::string& text, const std::array<std::uint8_t, 256>& permutation);
