@@ -1,4 +1,5 @@
 #include "CompareText.h"
+#include "EditorText.h"
 #include "MenuCommand.h"
 #include "TestFiles.h"
 #include "TestTables.h"
@@ -248,6 +249,8 @@ void HostileInputTest::sourceFile()
     QCOMPARE(f.prompts.messages(), refused ? message : Messages());
     COMPARE_TEXT(f.source().bytes(), source.toStdString());
     COMPARE_TEXT(f.output().bytes(), output.toStdString());
+    COMPARE_TEXT(EditorBytes(f.source()), source.toStdString());
+    COMPARE_TEXT(EditorBytes(f.output()), output.toStdString());
     QVERIFY(f.window->table() == PlainTable());
     // Laying out a line of megabytes takes the editor seconds; the window never shows it.
     f.source().setBytes("");

@@ -1,3 +1,4 @@
+#include "EditorText.h"
 #include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
@@ -301,8 +302,17 @@ void MainWindowTest::paneKeepsEveryByteAndLineEnd()
     WindowFixture f;
     f.source().setBytes(text.toStdString());
     QCOMPARE(QByteArray::fromStdString(f.source().bytes()), text);
+    QCOMPARE(QByteArray::fromStdString(EditorBytes(f.source())), text);
     f.context().refreshOutput();
     QCOMPARE(QByteArray::fromStdString(f.output().bytes()), text);
+    QCOMPARE(QByteArray::fromStdString(EditorBytes(f.output())), text);
+
+    // A character typed and taken back again makes the pane read its text from the editor.
+    f.source().setFocus();
+    QTest::keyClick(&f.source(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&f.source(), 'x');
+    QTest::keyClick(&f.source(), Qt::Key_Backspace);
+    QCOMPARE(QByteArray::fromStdString(f.source().bytes()), text);
 }
 
 void MainWindowTest::enterTypesCrLf()

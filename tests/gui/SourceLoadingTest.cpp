@@ -1,3 +1,4 @@
+#include "EditorText.h"
 #include "FileDrops.h"
 #include "TableFileDialogs.h"
 #include "TestFiles.h"
@@ -18,9 +19,10 @@ using CellEdits = QMap<int, QString>;
 
 namespace {
 
+// What the pane shows, read back through the editor.
 QByteArray Bytes(const TextPane& pane)
 {
-    return QByteArray::fromStdString(pane.bytes());
+    return QByteArray::fromStdString(EditorBytes(pane));
 }
 
 // "Текст.txt" in Windows-1251, as a text of that code page may be named: not UTF-8.
