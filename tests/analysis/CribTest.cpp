@@ -1,4 +1,5 @@
 #include "analysis/Crib.h"
+#include "TestTables.h"
 #include "table/Presets.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +7,6 @@
 namespace {
 
 using Entry = CribMatch::Entry;
-
-SubstitutionTable Plain()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
 
 std::vector<std::size_t> Offsets(const std::vector<CribMatch>& matches)
 {
@@ -51,14 +45,14 @@ TEST(Crib, FindsEveryStretchWithTheWordsPattern)
     for (const PatternCase& c : PatternCases) {
         CribOptions options;
         options.equalSteps = c.equalSteps;
-        EXPECT_EQ(Offsets(FindCribMatches(c.text, c.word, Plain(), {}, options)), c.offsets)
+        EXPECT_EQ(Offsets(FindCribMatches(c.text, c.word, PlainTable(), {}, options)), c.offsets)
             << c.name;
     }
 }
 
 TEST(Crib, ImpliesOneEntryPerDistinctByteInOrder)
 {
-    const auto matches = FindCribMatches("..QRSQ..", "abca", Plain(), {});
+    const auto matches = FindCribMatches("..QRSQ..", "abca", PlainTable(), {});
     ASSERT_EQ(matches.size(), 1u);
     EXPECT_EQ(matches[0].entries, (std::vector<Entry>{{'Q', 'a'}, {'R', 'b'}, {'S', 'c'}}));
     EXPECT_FALSE(matches[0].contradicts());
@@ -66,7 +60,7 @@ TEST(Crib, ImpliesOneEntryPerDistinctByteInOrder)
 
 TEST(Crib, ReportsContradictionsWithGivenEntries)
 {
-    SubstitutionTable given = Plain();
+    SubstitutionTable given = PlainTable();
     std::bitset<256> fixed;
     given.setEntry('Q', "a"); // agrees with the match
     fixed['Q'] = true;
@@ -83,7 +77,7 @@ TEST(Crib, ReportsContradictionsWithGivenEntries)
 TEST(Crib, BestMatchIsTheRecurringUncontradictedOne)
 {
     const std::string text = "XYZX..QRSQ..QRSQ..QRSQ..XYZX..JKLJ";
-    SubstitutionTable given = Plain();
+    SubstitutionTable given = PlainTable();
     std::bitset<256> fixed;
     const auto free = FindCribMatches(text, "abca", given, fixed);
     const std::size_t best = BestCribMatch(text, free, 4);
@@ -101,7 +95,7 @@ TEST(Crib, BestMatchIsTheRecurringUncontradictedOne)
 
 TEST(Crib, NoneWhenEveryMatchContradicts)
 {
-    SubstitutionTable given = Plain();
+    SubstitutionTable given = PlainTable();
     std::bitset<256> fixed;
     given.setEntry('Q', "z");
     fixed['Q'] = true;
@@ -114,7 +108,7 @@ TEST(Crib, StopsAtTheMatchLimit)
 {
     CribOptions options;
     options.maxMatches = 5;
-    EXPECT_EQ(FindCribMatches(std::string(100, 'x'), "aa", Plain(), {}, options).size(), 5u);
+    EXPECT_EQ(FindCribMatches(std::string(100, 'x'), "aa", PlainTable(), {}, options).size(), 5u);
 }
 
 } // namespace

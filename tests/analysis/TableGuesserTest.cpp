@@ -1,4 +1,5 @@
 #include "AnalysisTexts.h"
+#include "TestTables.h"
 
 #include "analysis/StandardTables.h"
 #include "analysis/TableGuesser.h"
@@ -12,17 +13,10 @@
 
 namespace {
 
-SubstitutionTable Plain()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
-
 GuessResult Guess(std::string_view text, GuessSettings settings = {})
 {
     if (settings.start == SubstitutionTable())
-        settings.start = Plain();
+        settings.start = PlainTable();
     return GuessTable({&text, 1}, settings);
 }
 
@@ -64,7 +58,7 @@ TEST(TableGuesser, MapsEveryOccurringByteOnceAndKeepsTheRest)
 {
     const std::string scrambled = Scrambled(RussianProse(), RandomPermutation(13));
     GuessSettings settings;
-    settings.start = Plain();
+    settings.start = PlainTable();
     settings.start.setEntry(0, "{0}");
     for (int b = 0; b < 256; ++b) {
         if (scrambled.find(static_cast<char>(b)) == std::string::npos)
@@ -94,7 +88,7 @@ TEST(TableGuesser, KeepsGivenEntries)
     const auto permutation = RandomPermutation(14);
     const std::string scrambled = Scrambled(RussianProse(), permutation);
     GuessSettings settings;
-    settings.start = Plain();
+    settings.start = PlainTable();
     settings.effort = 0.3;
     const std::uint8_t space = permutation[' '];
     const std::uint8_t letterO = permutation[0xEE]; // о
@@ -138,7 +132,7 @@ TEST(TableGuesser, CancelledBeforeItStartsGivesTheStartTable)
     settings.cancel = &cancel;
     const GuessResult guess = Guess(scrambled, settings);
     EXPECT_TRUE(guess.cancelled);
-    EXPECT_EQ(guess.table, Plain());
+    EXPECT_EQ(guess.table, PlainTable());
 }
 
 // Cancelling from the progress report (as a window's Stop button would, from another thread)
@@ -206,7 +200,7 @@ TEST(TableGuesser, ReadsATextWithOnlyItsCyrillicLettersScrambled)
 TEST(TableGuesser, EmptyTextLeavesTheTable)
 {
     const GuessResult guess = Guess("");
-    EXPECT_EQ(guess.table, Plain());
+    EXPECT_EQ(guess.table, PlainTable());
     EXPECT_FALSE(guess.cancelled);
     EXPECT_EQ(guess.occurring.count(), 0u);
 }

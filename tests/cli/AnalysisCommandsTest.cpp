@@ -1,4 +1,5 @@
 #include "DecoderProcess.h"
+#include "TestTables.h"
 
 #include "AnalysisTexts.h"
 
@@ -11,13 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-SubstitutionTable Plain()
-{
-    SubstitutionTable table;
-    ApplyPreset(table, PresetType::Plain);
-    return table;
-}
 
 std::string WithCrLf(const std::string& text)
 {
@@ -32,7 +26,7 @@ std::string WithCrLf(const std::string& text)
 
 SubstitutionTable ReadTblFile(const std::string& path)
 {
-    SubstitutionTable table = Plain();
+    SubstitutionTable table = PlainTable();
     const TblReading reading = ReadTbl(ReadFile(path), table);
     EXPECT_TRUE(reading.problems.empty());
     return table;
@@ -84,7 +78,7 @@ TEST(GuessTable, WritesATblWithTheLineBreaksAsTheyAre)
     const DecoderRun decoded = RunDecoder({{"-c", folder.path("out.tbl"), folder.path("in")}});
     EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
     EXPECT_EQ(decoded.out.size(), original.size());
-    EXPECT_GE(Accuracy(Plain(), decoded.out, original), 0.9);
+    EXPECT_GE(Accuracy(PlainTable(), decoded.out, original), 0.9);
 }
 
 // Entries of several lines go to a charset file only as entries 10 and 13; a guessed table of
@@ -115,7 +109,7 @@ TEST(GuessTable, WritesACharsetFileWhenTheTableFitsOne)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const DecoderRun decoded = RunDecoder({{"-c", folder.path("out.charset"), folder.path("in")}});
     EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
-    EXPECT_GE(Accuracy(Plain(), decoded.out, original), 0.98);
+    EXPECT_GE(Accuracy(PlainTable(), decoded.out, original), 0.98);
 }
 
 TEST(GuessTable, KeepsTheGivenEntries)
