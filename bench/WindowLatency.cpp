@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,30 +74,31 @@ struct Area
     int x, y, width, height;
 };
 
-std::vector<unsigned long> Pixels(Display* display, Window window, const Area& area)
+// The area's pixels, 32 bits each as the server keeps them at depth 24.
+std::vector<std::uint32_t> Pixels(Display* display, Window window, const Area& area)
 {
     XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
                               static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return {};
-    std::vector<unsigned long> pixels;
-    pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
-    for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x)
-            pixels.push_back(XGetPixel(image, x, y));
-    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.width) *
+                                      static_cast<std::size_t>(area.height));
+    for (int y = 0; y < area.height; ++y)
+        std::memcpy(pixels.data() +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width),
+                    image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                    static_cast<std::size_t>(area.width) * 4);
     XDestroyImage(image);
     return pixels;
 }
 
 // Text on paper: most pixels light, and some dark ones among them.
-bool ShowsText(const std::vector<unsigned long>& pixels)
+bool ShowsText(const std::vector<std::uint32_t>& pixels)
 {
     std::size_t light = 0;
     std::size_t dark = 0;
-    for (const unsigned long p : pixels) {
-        const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        const unsigned long sum = r + g + b;
+    for (const std::uint32_t p : pixels) {
+        const std::uint32_t sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
         if (sum > 600)
             ++light;
         else if (sum < 300)
@@ -175,8 +177,9 @@ int main(int argc, char** argv)
         Fail("the window did not appear");
     const double mapped = MsSince(start);
 
-    // The middle of the output pane, clear of the menu bar above it whatever its height.
-    const Area output{510, 60, 480, 220};
+    // A band across the middle of the output pane, clear of the menu bar above it whatever its
+    // height: a change of a letter's cell shows on every line.
+    const Area output{510, 100, 480, 80};
     if (!WaitFor([&] { return ShowsText(Pixels(display, window, output)); }, 120000))
         Fail("the output pane showed no text");
     const double text = MsSince(start);
@@ -189,7 +192,7 @@ int main(int argc, char** argv)
     // The click refreshes the output (a cell's focus), which leaves it as it was.
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs < 200 ? 0 : 200));
     for (int k = 0; k < keystrokes; ++k) {
-        const std::vector<unsigned long> before = Pixels(display, window, output);
+        const std::vector<std::uint32_t> before = Pixels(display, window, output);
         const auto pressed = Clock::now();
         PressKey(display, k % 2 == 0 ? XK_x : XK_BackSpace);
         if (!WaitFor([&] { return Pixels(display, window, output) != before; }, 60000))

@@ -5,13 +5,50 @@
 #include "ui/WidgetText.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// Texts from this size on go into the editor in the background: a refresh of 10 MiB took
+// 70 ms, most of it the editor taking in the text.
+constexpr std::size_t BackgroundBytes = std::size_t{2} << 20;
+// The size of one piece of the background work: about 5 ms.
+constexpr std::size_t BackgroundPieceBytes = std::size_t{1} << 20;
+
+} // namespace
+
+// The editor's interface for filling a new document of its own while it shows another
+// (Scintilla's ILoader, which QScintilla does not install): the slots in this order. Outside
+// the unnamed namespace, since the compiler would take a class there with no implementation
+// in sight for one whose calls can only end in a pure virtual function.
+class EditorDocumentLoader
+{
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~EditorDocumentLoader() = default;
+};
+
+struct TextPane::Background
+{
+    EditorDocumentLoader* loader = nullptr;
+    std::size_t given = 0;               // bytes of the text handed to the loader
+    std::vector<std::size_t> lineStarts; // of the text
+    std::vector<bool> fresh;             // lines of the editor's text that are the new ones
+};
 
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 {
@@ -31,6 +68,9 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
     // Like a plain edit field, the pane may scroll until its last line is at the top.
     SendScintilla(SCI_SETENDATLASTLINE, 0L);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_backgroundTimer = new QTimer(this);
+    m_backgroundTimer->setSingleShot(true);
+    connect(m_backgroundTimer, &QTimer::timeout, this, &TextPane::loadNextPiece);
     connect(this, &QsciScintilla::textChanged, this, [this] {
         m_bytes.reset();
         m_byteCounts.reset();
@@ -60,16 +100,19 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
     m_byteCounts.reset();
     if (m_bytes)
         m_spare = std::move(*m_bytes);
-    m_bytes.reset();
-    setEditorText(cp1251, keepTop);
-    if (HasLineOfAtLeast(cp1251, LongLineBytes) && isVisible() && !m_layoutDeferred) {
+    m_bytes = std::move(cp1251);
+    const std::string& text = *m_bytes;
+    if (!startBackground(keepTop)) {
+        cancelBackground();
+        setEditorText(text, keepTop);
+    }
+    if (HasLineOfAtLeast(text, LongLineBytes) && isVisible() && !m_layoutDeferred) {
         // The paint that lays the line out waits until the rest of the window is painted, and
         // the wait cursor stays on until that paint is done.
         ShowWaitCursor();
         m_layoutDeferred = true;
         viewport()->update();
     }
-    m_bytes = std::move(cp1251);
     emit textReplaced();
 }
 
@@ -153,6 +196,7 @@ bool TextPane::event(QEvent* event)
 
 void TextPane::keyPressEvent(QKeyEvent* event)
 {
+    finishBackground();
     if (IsStoredAsShown(event->text())) {
         QsciScintilla::keyPressEvent(event);
         return;
@@ -166,6 +210,7 @@ void TextPane::keyPressEvent(QKeyEvent* event)
 
 void TextPane::inputMethodEvent(QInputMethodEvent* event)
 {
+    finishBackground();
     if (IsStoredAsShown(event->commitString())) {
         QsciScintilla::inputMethodEvent(event);
         return;
@@ -184,6 +229,7 @@ QByteArray TextPane::fromMimeData(const QMimeData* source, bool& rectangular) co
 
 void TextPane::contextMenuEvent(QContextMenuEvent* event)
 {
+    finishBackground();
     // QScintilla ships no Russian translation, so the pane's menu is built here.
     QMenu menu(this);
     const bool hasSelection = hasSelectedText();
@@ -247,12 +293,15 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
 
 TextPane::~TextPane()
 {
+    cancelBackground();
     if (m_layoutDeferred)
         EndWaitCursor();
 }
 
 void TextPane::paintEvent(QPaintEvent* event)
 {
+    if (m_background)
+        showLinesInView();
     if (m_layoutDeferred && !m_layingOut) {
         // This pass paints the rest of the window and shows it; the pane stays blank in it.
         QPainter(viewport()).fillRect(event->rect(), paper());
@@ -286,4 +335,172 @@ void TextPane::showPendingTop()
     const long lines = SendScintilla(SCI_WRAPCOUNT, static_cast<unsigned long>(top.textLine));
     SendScintilla(SCI_SETFIRSTVISIBLELINE,
                   firstOf(top.textLine) + std::min(top.subLine, lines - 1));
+}
+
+void TextPane::focusInEvent(QFocusEvent* event)
+{
+    finishBackground();
+    QsciScintilla::focusInEvent(event);
+}
+
+void TextPane::mousePressEvent(QMouseEvent* event)
+{
+    finishBackground();
+    QsciScintilla::mousePressEvent(event);
+}
+
+void TextPane::dropEvent(QDropEvent* event)
+{
+    finishBackground();
+    QsciScintilla::dropEvent(event);
+}
+
+bool TextPane::startBackground(bool keepTop)
+{
+    // A focused pane is one the user works in: the caret, the selection, typing. It takes its
+    // text at once.
+    const std::string& text = *m_bytes;
+    if (!keepTop || text.size() < BackgroundBytes || !isVisible() || hasFocus())
+        return false;
+    std::vector<std::size_t> starts = LineStarts(text);
+    const auto lines = static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT));
+    // Line against line, the lines on show can be replaced one by one.
+    if (starts.size() != lines)
+        return false;
+    cancelBackground();
+    m_background = std::make_unique<Background>();
+    m_background->lineStarts = std::move(starts);
+    m_background->fresh.assign(lines, false);
+    showLinesInView();
+    m_backgroundTimer->start(0);
+    return true;
+}
+
+void TextPane::showLinesInView()
+{
+    Background& b = *m_background;
+    const long lineCount = static_cast<long>(b.lineStarts.size());
+    const auto docLine = [this](long visible) {
+        return SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visible));
+    };
+    const long top = firstVisibleLine();
+    // A margin around the lines on show, so that a small scroll finds them new already.
+    constexpr long Margin = 50;
+    const long first = std::max(0L, docLine(top) - Margin);
+    const long last =
+        std::min(lineCount, docLine(top + SendScintilla(SCI_LINESONSCREEN)) + 1 + Margin);
+    long from = first;
+    while (from < last && b.fresh[static_cast<std::size_t>(from)])
+        ++from;
+    long to = last;
+    while (to > from && b.fresh[static_cast<std::size_t>(to - 1)])
+        --to;
+    if (from >= to)
+        return;
+
+    const TopLine keep = topLine();
+    const std::size_t begin = b.lineStarts[static_cast<std::size_t>(from)];
+    const std::size_t end =
+        to < lineCount ? b.lineStarts[static_cast<std::size_t>(to)] : m_bytes->size();
+    std::string utf8;
+    ToUtf8Into(std::string_view(*m_bytes).substr(begin, end - begin), utf8);
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    const long targetEnd = to < lineCount
+                               ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(to))
+                               : SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_SETTARGETRANGE,
+                  static_cast<unsigned long>(
+                      SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(from))),
+                  targetEnd);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+    for (long line = from; line < to; ++line)
+        b.fresh[static_cast<std::size_t>(line)] = true;
+    // The replaced lines lost their wrapping until the editor wraps them again: the top is
+    // set anew from its text line, and the display line within it after the next paint.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE,
+                  SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(keep.textLine)));
+    m_pendingTop.reset();
+    if (keep.subLine > 0)
+        m_pendingTop = keep;
+}
+
+void TextPane::loadNextPiece()
+{
+    if (!m_background)
+        return;
+    Background& b = *m_background;
+    if (b.loader == nullptr) {
+        // The editor that makes a loader starts its own line count over (its wrapping and
+        // line positions with it), so the loader comes from an editor of its own that is
+        // never shown. Room for the UTF-8 of Cyrillic letters, two bytes each, is made here
+        // rather than with the keystroke.
+        if (!m_loaderEditor)
+            m_loaderEditor = std::make_unique<QsciScintillaBase>(nullptr);
+        b.loader = reinterpret_cast<EditorDocumentLoader*>(m_loaderEditor->SendScintilla(
+            SCI_CREATELOADER, static_cast<unsigned long>(m_bytes->size() * 2),
+            static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+        if (b.loader == nullptr) {
+            m_background.reset();
+            setEditorText(*m_bytes, true);
+            return;
+        }
+    }
+    const std::size_t piece = std::min(BackgroundPieceBytes, m_bytes->size() - b.given);
+    ToUtf8Into(std::string_view(*m_bytes).substr(b.given, piece), m_utf8);
+    b.loader->AddData(m_utf8.data(), static_cast<std::ptrdiff_t>(m_utf8.size()));
+    b.given += piece;
+    if (b.given < m_bytes->size()) {
+        m_backgroundTimer->start(0);
+        return;
+    }
+    EditorDocumentLoader* loader = std::exchange(b.loader, nullptr);
+    m_background.reset();
+    takeLoadedDocument(loader->ConvertToDocument());
+}
+
+void TextPane::finishBackground()
+{
+    if (!m_background)
+        return;
+    m_backgroundTimer->stop();
+    while (m_background)
+        loadNextPiece();
+}
+
+void TextPane::cancelBackground()
+{
+    if (!m_background)
+        return;
+    m_backgroundTimer->stop();
+    if (m_background->loader != nullptr)
+        m_background->loader->Release();
+    m_background.reset();
+}
+
+void TextPane::takeLoadedDocument(void* document)
+{
+    // As when a text is set: the top kept as its text line, and the display line within it
+    // after the first paint; the editor wraps the new document lazily.
+    const TopLine top = topLine();
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    // The code page and the line ends belong to the document.
+    SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
+    SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, top.textLine);
+    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+    m_pendingTop.reset();
+    if (top.subLine > 0)
+        m_pendingTop = top;
 }

@@ -5,9 +5,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+class QTimer;
 
 // A multi-line pane holding a Windows-1251 text. Every byte 1-255 goes in and comes out
 // unchanged, line ends included (a lone CR, a lone LF and CR LF each stay what they are);
@@ -28,6 +33,12 @@ public:
     // text line, and the same display line within it when the new text wraps it the same (else
     // as far down it as the new one reaches), as far as the new text reaches. Otherwise the
     // pane shows the text's start.
+    //
+    // A long text set with `keepTop` into a pane that is shown and has as many lines as the
+    // text goes in the background: the lines on show are replaced at once, and the whole text
+    // goes into a new document of the editor in pieces between events, which then takes the
+    // old one's place. Until then each line is replaced as it comes into view, and the focus,
+    // a key, a mouse button or a drop on the pane first put the rest in at once.
     void setBytes(std::string cp1251, bool keepTop = false);
     // Sets the text unless the pane already holds exactly that text; returns whether it did.
     bool replaceBytes(std::string cp1251, bool keepTop = false);
@@ -60,6 +71,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -71,6 +85,15 @@ private:
     };
 
     void setEditorText(std::string_view cp1251, bool keepTop);
+
+    // A text on its way into the editor in the background.
+    struct Background;
+    bool startBackground(bool keepTop);
+    void showLinesInView();
+    void loadNextPiece();
+    void finishBackground();
+    void cancelBackground();
+    void takeLoadedDocument(void* document);
     TopLine topLine() const;
     void showPendingTop();
 
@@ -89,4 +112,7 @@ private:
     mutable std::optional<ByteCounts> m_byteCounts;
     std::string m_spare;
     std::string m_utf8; // the last text as it went into the editor
+    std::unique_ptr<Background> m_background;
+    QTimer* m_backgroundTimer = nullptr;
+    std::unique_ptr<QsciScintillaBase> m_loaderEditor;
 };

@@ -87,4 +87,42 @@ TEST(LineLengths, AgreesWithCountingOnRandomTexts)
     }
 }
 
+// Line starts counted byte by byte.
+std::vector<std::size_t> ReferenceLineStarts(std::string_view text)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        if (text[i] == '\r' || text[i] == '\n')
+            starts.push_back(i + 1);
+    }
+    return starts;
+}
+
+TEST(LineLengths, LineStartsFollowEveryKindOfLineEnd)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"no line end", "abc"},
+        {"CR LF", "ab\r\ncd\r\n"},
+        {"lone CR and lone LF", "a\rb\nc"},
+        {"LF CR is two line ends", "a\n\rb"},
+        {"CR CR LF", "a\r\r\nb"},
+        {"ends with CR", "ab\r"},
+        {"only line ends", "\r\n\n\r\r"},
+    };
+    for (const auto& [name, text] : cases)
+        EXPECT_EQ(LineStarts(text), ReferenceLineStarts(text)) << name;
+    std::mt19937 random(10);
+    for (int round = 0; round < 200; ++round) {
+        std::string text(random() % 500, 'x');
+        for (char& c : text) {
+            const unsigned r = random() % 8;
+            c = r == 0 ? '\r' : r == 1 ? '\n' : 'x';
+        }
+        EXPECT_EQ(LineStarts(text), ReferenceLineStarts(text)) << "round " << round;
+    }
+}
+
 } // namespace
