@@ -8,6 +8,7 @@
 #include "cli/PageBuffer.h"
 #include "cli/PieceDecoding.h"
 #include "cli/TableLoading.h"
+#include "source/SourceText.h"
 #include "table/Utf8Table.h"
 
 namespace {
@@ -50,9 +51,11 @@ Result<void> RunDecoder(const CommandLine& line)
     if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
         return opened;
 
+    // The input decodes to what the window shows when it loads the file and opens the table.
+    const SubstitutionTable shown = TableForLoadedFile(table.value());
     const Result<void> result =
         line.action == CommandLine::Action::Stats
-            ? WriteStats(line, table.value(), PageBuffer(line.bufferSize).span(), output)
-            : WriteDecoded(line, table.value(), output);
+            ? WriteStats(line, shown, PageBuffer(line.bufferSize).span(), output)
+            : WriteDecoded(line, shown, output);
     return result.ok() ? output.Commit() : result;
 }

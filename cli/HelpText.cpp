@@ -51,8 +51,9 @@ Finding the table:
   -h, --help             show this help and exit
       --version          show the version and exit
 
-The plain table turns every byte into itself, except byte 0, which becomes
-"{0}". The width counts Windows-1251 characters after substitution, also with
+The result is what the Quillvane window shows after loading FILE with the plain
+cells and then opening TABLE: a zero byte becomes "{0}", whose three characters
+then go through the table. The width counts Windows-1251 characters after substitution, also with
 --utf8, and starts afresh with each FILE. Lines of a .tbl file that are not
 understood, and other warnings, go to standard error; the run goes on.
 

@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 
 namespace {
@@ -50,9 +52,7 @@ Result<void> Run(const CommandLine& line)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     // Under a file-size limit (`ulimit -f`) the signal would end the run and leave a temporary
     // behind; ignored, the write fails with EFBIG, which is reported.
@@ -73,4 +73,19 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every failure is one line and exit status 1, memory running out included.
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportError("out of memory");
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    }
+    return 1;
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "source/AtomicFileWriter.h"
+#include "source/FileDescriptor.h"
 #include "source/Result.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Where the run's result goes: standard output, or a file that is replaced only by Commit(), so
-// a run that fails part way leaves the previous file (or none) rather than part of a result.
-// Failures name the output as messages do.
+// Where the run's result goes. Standard output; or a file that is replaced only by Commit(), so
+// a run that fails part way leaves the previous file (or none) rather than part of a result; or,
+// where the path names something that is not a regular file (a device, a pipe, /dev/stdout),
+// that thing itself, written as the bytes come, as a plain write would. Failures name the
+// output as messages do.
 class Output
 {
 public:
@@ -23,4 +26,5 @@ private:
 
     std::optional<std::string> m_path;
     std::optional<AtomicFileWriter> m_file;
+    FileDescriptor m_stream; // a device or pipe written directly
 };

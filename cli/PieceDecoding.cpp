@@ -4,13 +4,12 @@
 #include "cli/PageBuffer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <sched.h>
 #include <string>
@@ -93,9 +92,15 @@ public:
             m_failedPiece = number;
             m_failure = std::move(error);
         }
-        m_stop = true;
-        for (std::condition_variable& wake : m_wakes)
-            wake.notify_one();
+        StopAll();
+    }
+
+    // Stops every piece.
+    void Stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_failedPiece = 0;
+        StopAll();
     }
 
     Result<void> result() const
@@ -107,6 +112,13 @@ public:
     }
 
 private:
+    void StopAll()
+    {
+        m_stop = true;
+        for (std::condition_variable& wake : m_wakes)
+            wake.notify_one();
+    }
+
     bool stopped()
     {
         const std::lock_guard lock(m_mutex);
@@ -155,11 +167,11 @@ private:
 class Worker
 {
 public:
-    Worker(std::size_t index, const SubstitutionTable& table, const PieceDecoding& settings,
+    // The decoder is a copy of `decoder`, sharing its tables.
+    Worker(std::size_t index, const DecodePipeline& decoder, const PieceDecoding& settings,
            Schedule& schedule, const ResultWriter& write)
-        : m_index(index), m_settings(settings), m_decoder(table, settings.width, settings.utf8),
-          m_buffer(settings.pieceBytes), m_schedule(schedule), m_write(write),
-          m_holdLimit(2 * settings.pieceBytes + 1024 * 1024)
+        : m_index(index), m_settings(settings), m_decoder(decoder), m_buffer(settings.pieceBytes),
+          m_schedule(schedule), m_write(write), m_holdLimit(2 * settings.pieceBytes + 1024 * 1024)
     {
     }
 
@@ -254,11 +266,18 @@ Result<void> DecodeInPieces(InputSequence& inputs, const SubstitutionTable& tabl
                             const PieceDecoding& settings, const ResultWriter& write)
 {
     Schedule schedule(inputs, settings.threads, settings.width);
+    const DecodePipeline decoder(table, settings.width, settings.utf8);
+    // An exception (memory running out) stops every thread and goes on from the calling one.
+    std::exception_ptr exception;
+    std::mutex exceptionMutex;
     const auto run = [&](std::size_t index, const std::function<void()>& busy) {
         try {
-            Worker(index, table, settings, schedule, write).Run(busy);
-        } catch (const std::bad_alloc&) {
-            schedule.Fail(0, Error{ErrorKind::TooLarge, ENOMEM});
+            Worker(index, decoder, settings, schedule, write).Run(busy);
+        } catch (...) {
+            const std::lock_guard lock(exceptionMutex);
+            if (!exception)
+                exception = std::current_exception();
+            schedule.Stop();
         }
     };
     std::vector<std::thread> helpers;
@@ -276,5 +295,7 @@ Result<void> DecodeInPieces(InputSequence& inputs, const SubstitutionTable& tabl
     run(0, settings.threads > 1 ? startHelpers : nullptr);
     for (std::thread& helper : helpers)
         helper.join();
+    if (exception)
+        std::rethrow_exception(exception);
     return schedule.result();
 }

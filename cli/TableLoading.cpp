@@ -8,8 +8,6 @@
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
 
-#include <limits>
-
 Result<GivenTable> LoadGivenTable(std::optional<CodePage> start,
                                   const std::optional<std::string>& tablePath)
 {
@@ -21,8 +19,9 @@ Result<GivenTable> LoadGivenTable(std::optional<CodePage> start,
     if (!tablePath)
         return given;
 
+    // The window's limit, and pipes and devices too (`-c <(cmd)`).
     const Result<std::string> file =
-        ReadWholeFile(*tablePath, std::numeric_limits<std::size_t>::max(), AcceptedFiles::Any);
+        ReadWholeFile(*tablePath, MaxTableFileBytes, AcceptedFiles::Any);
     const std::string name = QuotedName(tablePath, "standard input");
     if (!file.ok())
         return Named(file.error(), tablePath, "standard input");

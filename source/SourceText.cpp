@@ -2,6 +2,7 @@
 
 #include "table/DecodedLength.h"
 #include "table/Decoding.h"
+#include "table/Presets.h"
 
 namespace {
 
@@ -23,6 +24,18 @@ std::string SubstituteFileBytes(std::string_view bytes, SubstitutionTable cellTe
 std::size_t SubstitutedLength(std::string_view bytes, SubstitutionTable cellTexts)
 {
     return DecodedLength(CountBytes(bytes), WithLineEndsKept(std::move(cellTexts)), 0);
+}
+
+SubstitutionTable TableForLoadedFile(const SubstitutionTable& table)
+{
+    SubstitutionTable plainCells;
+    ApplyPreset(plainCells, PresetType::Plain);
+    SubstitutionTable composed;
+    for (int c = 0; c < SubstitutionTable::Size; ++c) {
+        const std::string byte(1, static_cast<char>(c));
+        composed.setEntry(c, Decode(SubstituteFileBytes(byte, plainCells), table));
+    }
+    return composed;
 }
 
 std::string ScrollyText(std::string_view output, std::string_view source)

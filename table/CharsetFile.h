@@ -3,9 +3,14 @@
 #include "table/SubstitutionTable.h"
 
 #include <bitset>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// 256 lines of a few characters make a charset or .tbl file; one far above this size is refused
+// before it is read, by the window and the decoder alike, whatever size the file system reports.
+inline constexpr std::size_t MaxTableFileBytes = std::size_t{64} << 20;
 
 // A charset file: 256 lines "NNN=text" with CR LF line ends, in Windows-1251. An entry that is
 // exactly one LF or one CR is written as "[10]" or "[13]"; those escapes are read back only

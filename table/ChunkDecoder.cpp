@@ -20,8 +20,14 @@ void ChunkDecoder::FreeBuffer::operator()(char* p) const
 }
 
 ChunkDecoder::ChunkDecoder(const SubstitutionTable& table, std::size_t width, Kernels kernels)
-    : m_tables(std::make_unique<const Tables>(PrepareTables(table))),
+    : m_tables(std::make_shared<const Tables>(PrepareTables(table))),
       m_kernels(KernelsFor(kernels)), m_width(width)
+{
+}
+
+ChunkDecoder::ChunkDecoder(const ChunkDecoder& other)
+    : m_tables(other.m_tables), m_kernels(other.m_kernels), m_width(other.m_width),
+      m_column(other.m_column)
 {
 }
 

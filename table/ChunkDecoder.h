@@ -32,6 +32,10 @@ public:
     static constexpr std::size_t MaxFlushBytes = FlushBytes + 3 * StepBytes;
 
     ChunkDecoder(const SubstitutionTable& table, std::size_t width, Kernels kernels);
+    // A decoder that shares the other's prepared tables, which never change, and carries on
+    // from where it stands on its own.
+    ChunkDecoder(const ChunkDecoder& other);
+    ChunkDecoder& operator=(const ChunkDecoder&) = delete;
 
     // Appends the decoded and wrapped bytes of `chunk` to `out`. With a sink, whenever `out`
     // holds FlushBytes or more it is handed over and emptied, so that it stays bounded whatever
@@ -57,7 +61,7 @@ private:
     void Put(std::string_view text, OutputBuffer& out);
     char* Scratch(std::size_t size, const void* input, const void* destination);
 
-    std::unique_ptr<const Tables> m_tables;
+    std::shared_ptr<const Tables> m_tables;
     const KernelSet& m_kernels;
     std::size_t m_width;
     std::size_t m_column = 0;

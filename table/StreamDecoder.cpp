@@ -10,6 +10,13 @@ StreamDecoder::StreamDecoder(const SubstitutionTable& table, std::size_t width)
 }
 
 StreamDecoder::~StreamDecoder() = default;
+
+StreamDecoder::StreamDecoder(const StreamDecoder& other)
+    : m_decoder(std::make_unique<decoding::ChunkDecoder>(*other.m_decoder)),
+      m_out(std::make_unique<decoding::OutputBuffer>())
+{
+}
+
 StreamDecoder::StreamDecoder(StreamDecoder&&) noexcept = default;
 StreamDecoder& StreamDecoder::operator=(StreamDecoder&&) noexcept = default;
 

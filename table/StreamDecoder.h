@@ -33,6 +33,9 @@ public:
     // The table is copied into the decoder's own lookup tables; later changes to it are not seen.
     StreamDecoder(const SubstitutionTable& table, std::size_t width);
     ~StreamDecoder();
+    // A copy shares the prepared tables (they never change, so copies may run on different
+    // threads) and carries on from the same point on its own.
+    StreamDecoder(const StreamDecoder& other);
     StreamDecoder(StreamDecoder&&) noexcept;
     StreamDecoder& operator=(StreamDecoder&&) noexcept;
 

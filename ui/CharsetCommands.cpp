@@ -19,9 +19,6 @@ namespace {
 const QString ErrorTitle = QStringLiteral("Ошибка");
 const QString WarningTitle = QStringLiteral("Предупреждение");
 constexpr std::string_view CharsetExtension = ".charset";
-// 256 lines of a few characters make a charset or .tbl file; one far above this size is
-// refused before it is read, whatever size the file system reports for it.
-constexpr std::size_t MaxCharsetFileBytes = std::size_t{64} << 20;
 
 FilePath WithCharsetExtension(const FilePath& chosen)
 {
@@ -131,7 +128,7 @@ void OpenCharsetFile(TableChanges& changes, Prompts& prompts)
 
 bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const FilePath& path)
 {
-    const Result<std::string> file = ReadWholeFile(path.bytes(), MaxCharsetFileBytes);
+    const Result<std::string> file = ReadWholeFile(path.bytes(), MaxTableFileBytes);
     if (!file.ok()) {
         prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path.shown());
         return false;

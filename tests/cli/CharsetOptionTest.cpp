@@ -22,7 +22,7 @@ const std::string Zero(1, '\0');
 // How a charset file's lines are read is the core's, and its tests hold every rule of it; these
 // rows are what the decoder itself could break on the way: starting from the plain table,
 // reading the file's bytes whole (line ends, a zero byte, a last line without its end), and
-// decoding through the entries it sets, line ends and entry 0 among them.
+// decoding through the entries it sets, line ends among them.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CharsetOption,
     ::testing::Values(
@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EscapeUnderAnotherIndexIsLiteral", "005=[10]\r\n010=[13]", "\x05\n", 0, 4096,
                    "[10][13]"},
         DecodeCase{"MultiByteAndEmptyEntries", "097=xyz\r\n098=", "abab", 0, 4096, "xyzxyz"},
-        DecodeCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", "a" + Zero + "b", 0, 4096, "ab"},
+        // A blank line sets entry 0, which a zero byte never reaches: it reads as "{0}".
+        DecodeCase{"BlankLineLeavesTheZeroByteAsTheWindowShowsIt", "\r\n\r\n", "a" + Zero + "b", 0,
+                   4096, "a{0}b"},
         DecodeCase{"LoneCrLineEnds", "065=X\r066=Y\r", "AB", 0, 4096, "XY"},
         DecodeCase{"NulEndsALine", "065=X" + Zero + "066=Y", "AB", 0, 4096, "XY"},
         DecodeCase{"NoTerminatorOnLastLine", "067=last", "C", 0, 4096, "last"},

@@ -2,8 +2,10 @@
 #include "SameText.h"
 #include "TestTables.h"
 #include "WrapCases.h"
+#include "source/SourceText.h"
 #include "table/CharsetFile.h"
 #include "table/Decoding.h"
+#include "table/Utf8Table.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +63,16 @@ TEST(DecodingFromTheCommandLine, ADoubleDashMakesTheRestFileNames)
     EXPECT_EQ(run.out, "named like an option");
 }
 
-TEST(DecodingFromTheCommandLine, TheEntryOfByteZeroIsNotDecodedAgain)
+TEST(DecodingFromTheCommandLine, AZeroByteReadsAsTheWindowShowsIt)
 {
+    // The window loads a zero byte as the plain cell's "{0}" and decodes those three characters
+    // through the table; entry 0 itself is never reached.
     const TempFolder folder;
-    const std::string table = folder.write("t.charset", "123=<\r\n048=zero\r\n125=>\r\n");
-    const DecoderRun run = RunDecoder({{"-c", table, folder.write("in", std::string("{0}\0", 4))}});
-    EXPECT_EQ(run.out, "<zero>{0}");
+    const std::string table =
+        folder.write("t.charset", "000=never\r\n123=<\r\n048=zero\r\n125=>\r\n");
+    const DecoderRun run =
+        RunDecoder({{"-w", "5", "-c", table, folder.write("in", std::string("{0}\0", 4))}});
+    EXPECT_EQ(run.out, "<zero\r\n><zer\r\no>\r\n");
 }
 
 TEST(DecodingFromTheCommandLine, TheWidthCountStartsAfreshWithEachFile)
@@ -79,6 +85,13 @@ TEST(DecodingFromTheCommandLine, TheWidthCountStartsAfreshWithEachFile)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "abc\r\nde\r\nfg\r\nhi\r\n");
     EXPECT_EQ(RunDecoder({{first, "-", last}, "fg"}).out, "abcdefghi");
+}
+
+// What the window's output shows once the file's bytes are loaded through the plain cells and
+// the table is then opened: the window's own loading and decoding, one after the other.
+std::string WindowOutput(std::string_view bytes, const SubstitutionTable& table, std::size_t width)
+{
+    return DecodeAndWrap(SubstituteFileBytes(bytes, PlainTable()), table, width);
 }
 
 class ReadingInChunks : public ::testing::TestWithParam<DecodeCase>
@@ -125,7 +138,7 @@ std::string RandomText(std::mt19937& random, std::size_t length)
     return text;
 }
 
-TEST(ReadingInChunks, RandomTablesAndTextsMatchDecodeAndWrapForAnyBufferAndWidth)
+TEST(ReadingInChunks, RandomTablesAndTextsGiveTheWindowsOutputForAnyBufferAndWidth)
 {
     std::mt19937 random(1251);
     for (int round = 0; round < 2; ++round) {
@@ -140,7 +153,7 @@ TEST(ReadingInChunks, RandomTablesAndTextsMatchDecodeAndWrapForAnyBufferAndWidth
                 const DecoderRun run = RunDecoder({{"--buffer-size", std::to_string(buffer), "-w",
                                                     std::to_string(width), "-c", charset, input}});
                 ASSERT_EQ(run.exitCode, 0) << run.err;
-                EXPECT_TRUE(SameText(run.out, DecodeAndWrap(text, table, width)))
+                EXPECT_TRUE(SameText(run.out, WindowOutput(text, table, width)))
                     << "round " << round << " buffer " << buffer << " width " << width;
             }
         }
@@ -175,9 +188,23 @@ TEST(Memory, StaysBoundedWhateverTheEntries)
                  "",
                  "/dev/null"});
             EXPECT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_LT(run.peakKiB, 64 * 1024) << "threads " << threads << " width " << width;
+            if (PeakMemoryTellsTheNeeds)
+                EXPECT_LT(run.peakKiB, 64 * 1024) << "threads " << threads << " width " << width;
         }
     }
+}
+
+TEST(Memory, ALongEntryIsHeldOnceWhateverTheThreads)
+{
+    // Eight threads share the prepared table: a 16 MiB entry is not copied for each of them.
+    const TempFolder folder;
+    const std::string charset = folder.write("t.charset", "120=" + std::string(16 << 20, 'y'));
+    const std::string input = folder.write("in", "xxxx" + std::string(60, 'a'));
+    const DecoderRun run =
+        RunDecoder({{"-j", "8", "--buffer-size", "1", "-c", charset, input}, "", "/dev/null"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (PeakMemoryTellsTheNeeds)
+        EXPECT_LT(run.peakKiB, 110 * 1024);
 }
 
 TEST(Threads, DecodeInOrderedPiecesAsOneThreadDoes)
@@ -190,7 +217,7 @@ TEST(Threads, DecodeInOrderedPiecesAsOneThreadDoes)
     const std::string charset = folder.write("t.charset", WriteCharset(table));
     const std::string a = folder.write("a", first);
     const std::string b = folder.write("b", second);
-    const std::string expected = DecodeAndWrap(first, table, 80) + DecodeAndWrap(second, table, 80);
+    const std::string expected = WindowOutput(first, table, 80) + WindowOutput(second, table, 80);
     for (const char* threads : {"1", "2", "7"}) {
         const DecoderRun run = RunDecoder(
             {{"--jobs", threads, "--buffer-size", "333", "-w", "80", "-c", charset, a, b}});
@@ -198,5 +225,58 @@ TEST(Threads, DecodeInOrderedPiecesAsOneThreadDoes)
         EXPECT_TRUE(SameText(run.out, expected)) << "threads " << threads;
     }
 }
+
+struct WindowCase
+{
+    const char* name;
+    std::string charset;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WhatTheWindowShows : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+// quillvane-decode -c T FILE writes exactly what the output pane shows after FILE is loaded with
+// the plain cells and T is then opened: checked against the window's own loading
+// (SubstituteFileBytes) and refresh (DecodeAndWrap), for every byte value with NULs, CR and LF
+// among them, wrapped and not, in Windows-1251 and UTF-8.
+TEST_P(WhatTheWindowShows, IsWhatTheDecoderWrites)
+{
+    std::string bytes = AllNonZeroBytes() + std::string("\0{0}\0\0\r\n\r\0\n", 12);
+    bytes += bytes;
+    const SubstitutionTable plain = PlainTable();
+    SubstitutionTable table = plain;
+    ReadCharset(GetParam().charset, table);
+    const TempFolder folder;
+    const std::string charset = folder.write("t.charset", GetParam().charset);
+    const std::string input = folder.write("in", bytes);
+    for (std::size_t width : {0u, 1u, 7u, 80u}) {
+        for (const bool utf8 : {false, true}) {
+            std::vector<std::string> arguments = {"-w", std::to_string(width), "-c", charset,
+                                                  input};
+            if (utf8)
+                arguments.push_back("--utf8");
+            const DecoderRun run = RunDecoder({arguments});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            const std::string shown = WindowOutput(bytes, table, width);
+            EXPECT_TRUE(SameText(run.out, utf8 ? ConvertWindows1251ToUtf8(shown) : shown))
+                << "width " << width << " utf8 " << utf8;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, WhatTheWindowShows,
+    ::testing::Values(WindowCase{"Plain", ""},
+                      WindowCase{"BracesAndZeroRemapped",
+                                 "123=<<\r\n048=\r\n125=\xC0\xC1\xC2\r\n000=entry zero\r\n"},
+                      WindowCase{"LineEndsRemapped", "010=LF\r\n013=\r\n"},
+                      WindowCase{"EntryZeroEmpty", "000=\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,10 +24,15 @@ DecoderRun RunDecoder(const DecoderCall& call)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(
+        &actions, 1, out.c_str(), O_WRONLY | O_CREAT | (call.appendToStdout ? O_APPEND : O_TRUNC),
+        0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> words = {QUILLVANE_DECODE};
+    std::vector<std::string> words;
+    if (call.addressSpaceLimit)
+        words = {"/usr/bin/prlimit", "--as=" + std::to_string(*call.addressSpaceLimit), "--"};
+    words.push_back(QUILLVANE_DECODE);
     words.insert(words.end(), call.arguments.begin(), call.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)

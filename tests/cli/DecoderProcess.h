@@ -21,7 +21,18 @@ struct DecoderCall
     std::string stdoutPath = {}; // empty: captured into DecoderRun::out
     // The largest file the decoder may write (RLIMIT_FSIZE), with SIGXFSZ at its default.
     std::optional<rlim_t> fileSizeLimit = {};
+    // The most memory the decoder may map (RLIMIT_AS), set by prlimit(1) before it starts.
+    std::optional<rlim_t> addressSpaceLimit = {};
+    bool appendToStdout = false; // stdoutPath is opened for appending, not emptied
 };
+
+// Whether DecoderRun::peakKiB tells the decoder's own needs: under AddressSanitizer it holds
+// freed memory back for a while, and its peak says more about that.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool PeakMemoryTellsTheNeeds = false;
+#else
+inline constexpr bool PeakMemoryTellsTheNeeds = true;
+#endif
 
 // Runs the built quillvane-decode and waits for it.
 DecoderRun RunDecoder(const DecoderCall& call);

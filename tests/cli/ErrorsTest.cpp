@@ -223,4 +223,38 @@ TEST(InputFile, WithoutReadPermissionIsAnError)
     EXPECT_EQ(run.err, Program + "cannot read '" + locked + "': Permission denied\n");
 }
 
+TEST(TableFile, AboveTheWindowsLimitIsRefusedBeforeItIsRead)
+{
+    // The window's limit of 64 MiB, for a device that never ends (read up to the limit) and for
+    // a sparse file.
+    const TempFolder folder;
+    const std::string sparse = folder.path("sparse.charset");
+    std::filesystem::resize_file(folder.write("sparse.charset", ""), (std::size_t{64} << 20) + 1);
+    for (const std::string& table : {std::string("/dev/zero"), sparse}) {
+        const DecoderRun run = RunDecoder({{"-c", table, folder.write("in", "abc")}});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, Program + "cannot read '" + table + "': File too large\n");
+    }
+    // The sparse file's size is enough to refuse it: nothing of it is read.
+    if (PeakMemoryTellsTheNeeds)
+        EXPECT_LT(RunDecoder({{"-c", sparse, folder.path("in")}}).peakKiB, 32 * 1024);
+}
+
+TEST(MemoryRunningOut, IsOneLineAndExitStatusOne)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    // A 30 MiB entry where the decoder may map 60 MiB: the table read, its copies do not fit.
+    const TempFolder folder;
+    const std::string table = folder.write("big.charset", "120=" + std::string(30 << 20, 'y'));
+    const DecoderRun run = RunDecoder({.arguments = {"-c", table, folder.write("in", "axb")},
+                                       .addressSpaceLimit = rlim_t{60} << 20});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with(Program)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+#endif
+}
+
 } // namespace
