@@ -6,9 +6,10 @@
 //   mapped   the window is on the screen
 //   text     the output pane shows text (pixels of text on its paper)
 // then, DELAY_MS (default 500) after the text showed, clicks the cell of the letter "а" (code
-// 224) and types KEYSTROKES (default 6) keys in turn, "x" and Backspace, each changing the
-// output: for each it prints the time from the key press (XTEST) to the first change of the
-// output pane's pixels. The program is ended with Escape and its exit code checked.
+// 224) and types KEYSTROKES (default 6, made even) keys in turn, "x" and Backspace, each
+// changing the output: for each it prints the time from the key press (XTEST) to the first
+// change of the output pane's pixels. Once the table is back as it was (so that no question
+// holds up the end), the program is ended with Escape and its exit code checked.
 //
 // The positions are the window's fixed ones: the output pane at x 500-1000 and cell N at
 // x = 8 + 22 * (N mod 32), y = 330 + 22 * (N div 32), both below the menu bar.
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         Fail("usage: window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS]]");
-    const int keystrokes = argc > 3 ? std::atoi(argv[3]) : 6;
+    const int keystrokes = (argc > 3 ? std::atoi(argv[3]) + 1 : 6) / 2 * 2;
     const int delayMs = argc > 4 ? std::atoi(argv[4]) : 500;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
