@@ -40,9 +40,15 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+pid_t g_program = 0; // the program started, ended with the tool
+
 [[noreturn]] void Fail(const char* what)
 {
     std::fprintf(stderr, "window-latency: %s\n", what);
+    if (g_program > 0) {
+        kill(g_program, SIGKILL);
+        waitpid(g_program, nullptr, 0);
+    }
     std::exit(1);
 }
 
@@ -172,6 +178,7 @@ int main(int argc, char** argv)
         execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    g_program = child;
 
     Window window = 0;
     if (!WaitFor([&] { return (window = FindWindow(display)) != 0; }, 20000))

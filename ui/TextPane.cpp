@@ -98,8 +98,11 @@ const ByteCounts& TextPane::byteCounts() const
 void TextPane::setBytes(std::string cp1251, bool keepTop)
 {
     m_byteCounts.reset();
-    if (m_bytes)
+    // A refresh builds its next text in the buffer of the one before; other texts keep none.
+    if (keepTop && m_bytes)
         m_spare = std::move(*m_bytes);
+    else
+        std::string().swap(m_spare);
     m_bytes = std::move(cp1251);
     const std::string& text = *m_bytes;
     if (!startBackground(keepTop)) {
@@ -274,10 +277,14 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
     // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
-    // work of a fresh one at every refresh.
+    // work of a fresh one at every refresh of a short text.
     ToUtf8Into(cp1251, m_utf8);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
+    // A long text's next refresh goes in the background, a piece at a time: its UTF-8 whole is
+    // not kept.
+    if (cp1251.size() >= BackgroundBytes)
+        std::string().swap(m_utf8);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
