@@ -3,20 +3,25 @@
 // start-up to the shown window. Each step is timed to the repainted window: posted events
 // (painting among them) are delivered, while the editor's wrapping of long lines, which runs
 // in slices on an idle timer, is left to the background as it is in use.
+#include "ui/AnalysisWindow.h"
 #include "ui/CellGrid.h"
 #include "ui/CommandContext.h"
+#include "ui/GuessPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/TextPane.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -49,6 +54,19 @@ std::string CyrillicLines(std::size_t bytes)
             text += w + 1 < words ? ' ' : '.';
         }
         text += "\r\n";
+    }
+    return text;
+}
+
+// The generated lines with their letters through a scrambling of the upper half, as a text in
+// a private assignment comes.
+std::string ScrambledLetters(std::size_t bytes)
+{
+    std::string text = CyrillicLines(bytes);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80)
+            c = static_cast<char>(0x80 + (byte * 37 + 11) % 0x80);
     }
     return text;
 }
@@ -192,6 +210,79 @@ void BM_StartUpToShownWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond);
+
+// A keystroke in a cell while the table of an 8 KiB text is being guessed: from the key posted
+// to the window until the cell holds the new text, waiting in the window's queue behind
+// whatever the guess sent it (its progress notices). The guess runs on the other cores; a
+// new one starts whenever one ends, so that every keystroke meets a running guess.
+void BM_CellKeystrokeDuringGuess(benchmark::State& state)
+{
+    Window w(0);
+    w.window.sourcePane()->setBytes(ScrambledLetters(8 << 10));
+    w.window.context().refreshOutput();
+    AnalysisWindow& analysis = w.window.context().analysisWindow;
+    analysis.open();
+    GuessPanel& guess = analysis.guess();
+    QLineEdit* cell = w.window.cells().cell(0xE0);
+    w.window.activateWindow();
+    cell->setFocus();
+    guess.start();
+    QCoreApplication::processEvents();
+
+    double worst = 0;
+    int duringGuess = 0;
+    int guesses = 1;
+    bool flip = false;
+    for (auto _ : state) {
+        if (!guess.isRunning()) {
+            guess.start();
+            ++guesses;
+        }
+        const bool running = guess.isRunning();
+        const QString before = cell->text();
+        const Qt::Key key = flip ? Qt::Key_Backspace : Qt::Key_X;
+        const QString typed = flip ? QString() : QStringLiteral("x");
+        flip = !flip;
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::postEvent(cell,
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, typed));
+        QCoreApplication::postEvent(cell,
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, typed));
+        while (cell->text() == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        duringGuess += running && guess.isRunning();
+        // A user types a few keys a second; meanwhile the window handles what comes.
+        const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < pause)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    guess.stop();
+    state.counters["worst_ms"] = worst * 1000;
+    state.counters["keys_during_guess"] = duringGuess;
+    state.counters["guesses"] = guesses;
+}
+BENCHMARK(BM_CellKeystrokeDuringGuess)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// How long a guess of the 8 KiB text takes in the window, from "Угадать набор" to its end.
+void BM_GuessOf8KiB(benchmark::State& state)
+{
+    Window w(0);
+    w.window.sourcePane()->setBytes(ScrambledLetters(8 << 10));
+    GuessPanel& guess = w.window.context().analysisWindow.guess();
+    for (auto _ : state) {
+        guess.start();
+        while (guess.isRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+BENCHMARK(BM_GuessOf8KiB)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

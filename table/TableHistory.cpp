@@ -15,6 +15,8 @@ TableHistory::Step TableHistory::Difference(const TableState& before, const Tabl
     }
     if (before.zeroByteText != after.zeroByteText)
         step.zeroByteText = TextChange{before.zeroByteText, after.zeroByteText};
+    if (before.given != after.given)
+        step.given = GivenChange{before.given, after.given};
     return step;
 }
 
@@ -39,21 +41,28 @@ bool TableHistory::Join(Step& earlier, const Step& later)
         if (earlier.zeroByteText->before == earlier.zeroByteText->after)
             earlier.zeroByteText.reset();
     }
+    if (later.given) {
+        if (earlier.given)
+            earlier.given->after = later.given->after;
+        else
+            earlier.given = later.given;
+        if (earlier.given->before == earlier.given->after)
+            earlier.given.reset();
+    }
     earlier.refreshes = earlier.refreshes || later.refreshes;
-    return !earlier.entries.empty() || earlier.zeroByteText.has_value();
+    return earlier.changes();
 }
 
 void TableHistory::record(const TableState& before, const TableState& after, bool refreshes,
                           std::optional<int> run)
 {
     Step step = Difference(before, after, refreshes);
-    const bool changes = !step.entries.empty() || step.zeroByteText.has_value();
     const bool joins = run.has_value() && run == m_openRun && !m_done.empty();
-    if (!changes && !joins)
+    if (!step.changes() && !joins)
         return;
     m_undone.clear();
     if (joins) {
-        // Typing a cell back to what it held leaves no step to undo.
+        // Typing a cell back to what it held (and marked) leaves no step to undo.
         if (!Join(m_done.back(), step)) {
             m_done.pop_back();
             m_openRun.reset();
@@ -78,6 +87,8 @@ StepEffect TableHistory::Apply(const Step& step, TableState& state, bool forward
         state.zeroByteText = forward ? step.zeroByteText->after : step.zeroByteText->before;
         effect.zeroByteText = true;
     }
+    if (step.given)
+        state.given = forward ? step.given->after : step.given->before;
     return effect;
 }
 

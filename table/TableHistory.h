@@ -11,10 +11,12 @@
 
 // What the cells of the window hold: the entries, and the text of cell 0, which a zero byte
 // of a loaded file becomes. Editing cell 0 changes that text and leaves entry 0 alone.
+// `given` marks the entries the user set by hand, which a guess keeps.
 struct TableState
 {
     SubstitutionTable entries;
     std::string zeroByteText;
+    std::bitset<SubstitutionTable::Size> given;
 
     bool operator==(const TableState&) const = default;
 };
@@ -63,11 +65,19 @@ private:
         std::uint8_t code;
         TextChange text;
     };
+    struct GivenChange
+    {
+        std::bitset<SubstitutionTable::Size> before;
+        std::bitset<SubstitutionTable::Size> after;
+    };
     struct Step
     {
         std::vector<EntryChange> entries; // ascending codes
         std::optional<TextChange> zeroByteText;
+        std::optional<GivenChange> given;
         bool refreshes = false;
+
+        bool changes() const { return !entries.empty() || zeroByteText || given; }
     };
 
     static Step Difference(const TableState& before, const TableState& after, bool refreshes);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class AnalysisWindow;
 class CellGrid;
 class FilePath;
 class FindBar;
@@ -20,7 +21,7 @@ class TextPane;
 // What the window's commands work on: the table, the controls, the prompts, the refresh of
 // the output and the end of the program. The window owns all of it and hands it to the menu
 // and to its own handlers; each command takes only the parts it touches, and none of them
-// sees the window. State that later commands share (a tool window) is one more member here.
+// sees the window. State that later commands share is one more member here.
 struct CommandContext
 {
     const SubstitutionTable& table; // cells 1-255 show its entries
@@ -37,6 +38,9 @@ struct CommandContext
     // The file the source pane was last loaded from, for "Перечитать"; empty before the first.
     FilePath& sourcePath;
     FindBar& findBar;
+    // The tool window with the frequencies, the known-word search, the guess and the code
+    // page detection.
+    AnalysisWindow& analysisWindow;
     // Ends the program once the event in hand is handled.
     std::function<void()> quit;
 

@@ -29,20 +29,26 @@ KeyboardCommands::KeyboardCommands(QWidget* window) : QObject(window), m_window(
 
 bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QWidget*>(watched)->window() != m_window)
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const bool main = window == m_window;
+    if (!main &&
+        std::find(m_undoWindows.begin(), m_undoWindows.end(), window) == m_undoWindows.end())
         return false;
 
     // A key a widget leaves unhandled goes on to its parents; it counts once, for the widget
     // that has the focus (the window itself when none has).
     const QWidget* focused = QApplication::focusWidget();
-    if (watched != (focused != nullptr ? focused : m_window))
+    if (watched != (focused != nullptr ? focused : window))
         return false;
 
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     const bool control = modifiers == Qt::ControlModifier;
-    if (key->key() == Qt::Key_Escape) {
+    if (!main) {
+        // Only undo and redo come from the other windows.
+    } else if (key->key() == Qt::Key_Escape) {
         const bool kept = std::any_of(m_escapeKeepers.begin(), m_escapeKeepers.end(),
                                       [focused](const QWidget* area) {
                                           return focused != nullptr && area->isAncestorOf(focused);
@@ -51,12 +57,10 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
         if (!kept)
             emit escapePressed();
         return false;
-    }
-    if (key->key() == Qt::Key_A && control) {
+    } else if (key->key() == Qt::Key_A && control) {
         emit selectAllPressed();
         return true;
-    }
-    if (key->key() == Qt::Key_F && control) {
+    } else if (key->key() == Qt::Key_F && control) {
         emit findPressed();
         return true;
     }

@@ -8,10 +8,10 @@ class QWidget;
 
 // The keys the program handles for the whole window: Escape ends the program, Ctrl+A is the
 // one registered shortcut, which wins over the fields' own select-all key, Ctrl+F opens the
-// find bar, and Ctrl+Z, Ctrl+Y
-// and Ctrl+Shift+Z undo and redo changes of the table unless a text field has the focus, whose
-// own keys they stay. Only keys pressed in `window` count, so an Escape that closes a dialog or
-// a menu closes just that.
+// find bar, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo changes of the table unless a
+// text field has the focus, whose own keys they stay. Only keys pressed in `window` count, so
+// an Escape that closes a dialog or a menu closes just that; in the windows named with
+// undoAlsoIn, undo and redo count as well.
 class KeyboardCommands final : public QObject
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
 
     // Escape pressed inside `area` is the area's own and does not end the program.
     void leaveEscapeTo(QWidget* area) { m_escapeKeepers.push_back(area); }
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z pressed in that window undo and redo as well.
+    void undoAlsoIn(QWidget* window) { m_undoWindows.push_back(window); }
 
 signals:
     void escapePressed();
@@ -36,4 +38,5 @@ protected:
 private:
     QWidget* m_window;
     std::vector<QWidget*> m_escapeKeepers;
+    std::vector<QWidget*> m_undoWindows;
 };

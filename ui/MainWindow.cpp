@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "table/Presets.h"
+#include "ui/AnalysisWindow.h"
 #include "ui/BlockCaret.h"
 #include "ui/CaretHighlight.h"
 #include "ui/CellGrid.h"
@@ -131,6 +132,9 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     connect(keys, &KeyboardCommands::findPressed, this,
             [this] { RunMenuCommand(*m_context, MenuItem::Find); });
 
+    auto* analysis = new AnalysisWindow(*m_tableChanges, *m_sourcePane, *m_cells, this);
+    keys->undoAlsoIn(analysis);
+
     m_context = std::make_unique<CommandContext>(CommandContext{
         .table = m_table,
         .tableChanges = *m_tableChanges,
@@ -144,6 +148,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
         .refreshOutput = refreshOutput,
         .sourcePath = m_sourcePath,
         .findBar = *findBar,
+        .analysisWindow = *analysis,
         .quit = [this] { close(); },
     });
 

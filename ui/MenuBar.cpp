@@ -58,7 +58,9 @@ const std::vector<MenuDescription>& MenuTree()
           {E::Command, I::OpenText, "Открыть текст..."},
           {E::Command, I::Reread, "Перечитать"},
           {E::Separator},
-          {E::Command, I::Find, "Найти..."}}},
+          {E::Command, I::Find, "Найти..."},
+          {E::Separator},
+          {E::Command, I::AnalysisWindow, "Окно анализа"}}},
     };
     return tree;
 }

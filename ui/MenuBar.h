@@ -39,6 +39,7 @@ enum class MenuItem
     OpenText = 25,
     Reread = 26,
     Find = 27,
+    AnalysisWindow = 28,
 };
 
 // An entry of a menu: a command with its item, a separator, or the start or end of a submenu

@@ -1,5 +1,6 @@
 #include "ui/MenuCommands.h"
 
+#include "ui/AnalysisWindow.h"
 #include "ui/CharsetCommands.h"
 #include "ui/CommandContext.h"
 #include "ui/EditCommands.h"
@@ -114,6 +115,9 @@ void RunMenuCommand(const CommandContext& c, MenuItem item)
         break;
     case MenuItem::Find:
         OpenFindBar(c);
+        break;
+    case MenuItem::AnalysisWindow:
+        c.analysisWindow.open();
         break;
     }
 }

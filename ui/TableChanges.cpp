@@ -21,10 +21,16 @@ void TableChanges::record(const TableState& before, bool refreshes, std::optiona
     emit changed();
 }
 
-void TableChanges::apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output)
+void TableChanges::apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output,
+                         Writer writer)
 {
     const TableState before = state();
-    m_cells.showEntries(m_table, edit(m_table));
+    const Cells written = edit(m_table);
+    m_cells.showEntries(m_table, written);
+    if (writer == Writer::User)
+        m_given |= written;
+    else
+        m_given &= ~written;
     record(before, output == Output::Refresh, std::nullopt);
 }
 
@@ -32,8 +38,10 @@ void TableChanges::takeCellEdit(int code)
 {
     const TableState before = state();
     // Cell 0 is what a zero byte of a loaded file becomes; editing it never changes entry 0.
-    if (code != 0)
+    if (code != 0) {
         m_table.setEntry(code, FromWidgetText(m_cells.cell(code)->text()));
+        m_given.set(code);
+    }
     record(before, true, code);
 }
 
@@ -57,6 +65,7 @@ void TableChanges::show(const std::optional<StepEffect>& effect, TableState stat
         return;
     m_table = std::move(state.entries);
     m_zeroByteText = std::move(state.zeroByteText);
+    m_given = state.given;
     Cells entryCells = effect->entries;
     entryCells.reset(0); // cell 0 shows its own text, which entry 0 does not follow
     m_cells.showEntries(m_table, entryCells);

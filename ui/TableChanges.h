@@ -30,18 +30,30 @@ public:
         // Opening a table file leaves the output as it was until the next refresh.
         Keep,
     };
+    // Who wrote the entries: a command, or the user (a crib's entries), whose entries a guess
+    // keeps as given.
+    enum class Writer
+    {
+        Command,
+        User,
+    };
 
     // Takes the table and the cells as they are now, as the state last saved.
     TableChanges(SubstitutionTable& table, CellGrid& cells, OutputRefresh refreshOutput,
                  QObject* parent);
 
     const SubstitutionTable& table() const { return m_table; }
+    // The entries the user set by hand: typed into their cells or taken from a crib, and not
+    // written over by a command since.
+    const Cells& givenEntries() const { return m_given; }
 
     // Changes the table as one step: `edit` writes the entries and returns the cells that are
-    // to show them; then the output is refreshed unless it is to be kept.
-    void apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output);
-    // Takes the text the user gave cell N into entry N (cell 0 keeps it as the cell's text
-    // only) and refreshes. One cell's edits in a row are one step.
+    // to show them; then the output is refreshed unless it is to be kept. Those entries are
+    // given when the user wrote them, and no longer given when a command did.
+    void apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output,
+               Writer writer = Writer::Command);
+    // Takes the text the user gave cell N into entry N, a given entry from now on (cell 0
+    // keeps it as the cell's text only), and refreshes. One cell's edits in a row are one step.
     void takeCellEdit(int code);
     // The next edit of a cell starts a step of its own.
     void endCellEdits() { m_history.endRun(); }
@@ -62,7 +74,7 @@ signals:
     void changed();
 
 private:
-    TableState state() const { return {m_table, m_zeroByteText}; }
+    TableState state() const { return {m_table, m_zeroByteText, m_given}; }
     void record(const TableState& before, bool refreshes, std::optional<int> run);
     void show(const std::optional<StepEffect>& effect, TableState state);
 
@@ -72,6 +84,7 @@ private:
     // The text of cell 0 as last taken; the cell's own text is already the next one when the
     // user's edit is reported.
     std::string m_zeroByteText;
+    Cells m_given;
     TableHistory m_history;
     SubstitutionTable m_saved;
 };

@@ -20,17 +20,6 @@ GuessResult Guess(std::string_view text, GuessSettings settings = {})
     return GuessTable({&text, 1}, settings);
 }
 
-// The share of the original's characters that the table gives back from the scrambled text.
-double Accuracy(const SubstitutionTable& table, std::string_view scrambled,
-                std::string_view original)
-{
-    std::size_t right = 0;
-    for (std::size_t i = 0; i < scrambled.size(); ++i)
-        right +=
-            table.entry(static_cast<std::uint8_t>(scrambled[i])) == std::string(1, original[i]);
-    return static_cast<double>(right) / static_cast<double>(original.size());
-}
-
 TEST(TableGuesser, ReadsAScrambledRussianText)
 {
     const std::string scrambled = Scrambled(RussianProse(), RandomPermutation(11));

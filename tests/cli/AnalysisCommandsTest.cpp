@@ -32,16 +32,6 @@ SubstitutionTable ReadTblFile(const std::string& path)
     return table;
 }
 
-double Accuracy(const SubstitutionTable& table, std::string_view scrambled,
-                std::string_view original)
-{
-    std::size_t right = 0;
-    for (std::size_t i = 0; i < scrambled.size(); ++i)
-        right +=
-            table.entry(static_cast<std::uint8_t>(scrambled[i])) == std::string(1, original[i]);
-    return static_cast<double>(right) / static_cast<double>(original.size());
-}
-
 // A permutation that moves CR and LF, as nearly every one does.
 std::array<std::uint8_t, 256> MovingLineBreaks(std::uint64_t seed)
 {

@@ -101,6 +101,28 @@ TEST(TableHistory, OnlyTheTextOfCellZeroChanging)
     EXPECT_EQ(state.zeroByteText, "{0}");
 }
 
+TEST(TableHistory, TheMarksOfGivenEntriesComeBackWithTheirSteps)
+{
+    TableHistory history;
+    TableState state = PlainState();
+    TableState typed = With(state, 'x', "1");
+    typed.given.set('x');
+    Change(history, state, typed, true, 'x');
+    // Marking alone, with no entry changed, is a step too.
+    TableState marked = state;
+    marked.given.set('y');
+    Change(history, state, marked, false);
+
+    ASSERT_TRUE(history.undo(state).has_value());
+    EXPECT_TRUE(state == typed);
+    ASSERT_TRUE(history.undo(state).has_value());
+    EXPECT_TRUE(state.given.none());
+    ASSERT_TRUE(history.redo(state).has_value());
+    ASSERT_TRUE(history.redo(state).has_value());
+    EXPECT_TRUE(state == marked);
+    EXPECT_TRUE(state.given['x'] && state.given['y']);
+}
+
 struct RunCase
 {
     const char* name;

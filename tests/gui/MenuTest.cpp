@@ -107,7 +107,8 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
     QCOMPARE(Describe(*menus.last()->menu()),
              QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить"), "-",
                           Command(I::OpenText, "Открыть текст..."),
-                          Command(I::Reread, "Перечитать"), "-", Command(I::Find, "Найти...")}));
+                          Command(I::Reread, "Перечитать"), "-", Command(I::Find, "Найти..."), "-",
+                          Command(I::AnalysisWindow, "Окно анализа")}));
 }
 
 void MenuTest::editMenuShowsItsClosingSeparatorLine()
@@ -139,7 +140,7 @@ void MenuTest::onlySaveHasAPictureAndNoLabelHasAnAccessKey()
 {
     WindowFixture f;
     const QList<QAction*> commands = AllMenuCommands(*f.window->menuBar());
-    QCOMPARE(commands.size(), 28);
+    QCOMPARE(commands.size(), 29);
     for (QAction* a : commands) {
         QCOMPARE(!a->icon().isNull(), MenuItemOf(*a) == I::SaveCharset);
         QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));

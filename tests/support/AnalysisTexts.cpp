@@ -119,3 +119,13 @@ std::string Encoded(std::string_view text, const SubstitutionTable& table)
         out += static_cast<char>(byteOf[static_cast<unsigned char>(c)]);
     return out;
 }
+
+double Accuracy(const SubstitutionTable& table, std::string_view scrambled,
+                std::string_view original)
+{
+    std::size_t right = 0;
+    for (std::size_t i = 0; i < scrambled.size(); ++i)
+        right +=
+            table.entry(static_cast<std::uint8_t>(scrambled[i])) == std::string(1, original[i]);
+    return static_cast<double>(right) / static_cast<double>(original.size());
+}

@@ -1,0 +1,345 @@
+#include "AnalysisTexts.h"
+#include "MenuCommand.h"
+#include "TestFiles.h"
+#include "Typing.h"
+#include "WindowFixture.h"
+
+#include "analysis/StandardTables.h"
+#include "table/Decoding.h"
+#include "ui/AnalysisWindow.h"
+#include "ui/CellGrid.h"
+#include "ui/CodePagePanel.h"
+#include "ui/CribPanel.h"
+#include "ui/FrequencyPanel.h"
+#include "ui/GuessPanel.h"
+#include "ui/MenuCommands.h"
+#include "ui/ShownText.h"
+#include "ui/TableChanges.h"
+#include "ui/WidgetText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <numeric>
+#include <random>
+
+namespace {
+
+// A scrambling of every byte but the zero byte and the line ends, which loading keeps.
+std::array<std::uint8_t, 256> Scrambling(std::uint64_t seed)
+{
+    std::vector<std::uint8_t> free;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            free.push_back(static_cast<std::uint8_t>(b));
+    }
+    std::vector<std::uint8_t> shuffled = free;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937_64(seed));
+    std::array<std::uint8_t, 256> permutation;
+    std::iota(permutation.begin(), permutation.end(), std::uint8_t{0});
+    for (std::size_t i = 0; i < free.size(); ++i)
+        permutation[free[i]] = shuffled[i];
+    return permutation;
+}
+
+AnalysisWindow& Analysis(const WindowFixture& f)
+{
+    return f.context().analysisWindow;
+}
+
+void OpenAnalysis(WindowFixture& f)
+{
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::AnalysisWindow));
+    QVERIFY(Analysis(f).isVisible());
+}
+
+QStringList Column(const QTreeWidget& list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        texts << list.topLevelItem(i)->text(column);
+    return texts;
+}
+
+bool WaitForTheGuess(GuessPanel& panel)
+{
+    QSignalSpy ended(&panel, &GuessPanel::ended);
+    return ended.wait(120'000);
+}
+
+} // namespace
+
+class AnalysisWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensBesideAndTheMainWindowGoesOn();
+    void frequenciesCountTheSourceAndFollowTheTable();
+    void frequenciesSortByAnyColumn_data();
+    void frequenciesSortByAnyColumn();
+    void aCribMatchIsAppliedAsOneStep();
+    void aCribMatchAgainstAGivenEntryIsMarked();
+    void aGuessIsAppliedAndUndoneKeepingGivenEntries();
+    void aStoppedGuessAppliesNothing();
+    void theDetectedCodePageIsAppliedAsTheTable();
+};
+
+void AnalysisWindowTest::opensBesideAndTheMainWindowGoesOn()
+{
+    WindowFixture f;
+    f.source().setBytes("ab");
+    OpenAnalysis(f);
+    QVERIFY(Analysis(f).isWindow());
+    QCOMPARE(Analysis(f).windowTitle(), QStringLiteral("Анализ"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QStringList tabs;
+    for (int i = 0; i < Analysis(f).tabs()->count(); ++i)
+        tabs << Analysis(f).tabs()->tabText(i);
+    QCOMPARE(tabs, QStringList({"Частоты", "Слово", "Угадать", "Кодировка"}));
+    // The main window takes edits as before, and the tool window follows them.
+    TypeIntoCell(f.window->cells(), 'a', QStringLiteral("Ж"));
+    QCOMPARE(f.output().bytes(), "\xC6"
+                                 "b");
+    QTreeWidgetItem* a = Analysis(f).frequencies().rowOf('a');
+    QVERIFY(a != nullptr);
+    QCOMPARE(a->text(FrequencyPanel::EntryColumn), QStringLiteral("Ж"));
+    // Choosing it again brings the same window to the front.
+    OpenAnalysis(f);
+    QCOMPARE(f.window->findChildren<AnalysisWindow*>().size(), 1);
+}
+
+void AnalysisWindowTest::frequenciesCountTheSourceAndFollowTheTable()
+{
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    QVERIFY(WriteFileBytes(folder.path("t.txt"), "ab\r\naab\t\xFF"));
+    f.loadSourceFile(folder.path("t.txt"));
+    OpenAnalysis(f);
+    FrequencyPanel& panel = Analysis(f).frequencies();
+    QTreeWidget& list = *panel.list();
+    // Most frequent first: a 3, b 2, then the bytes seen once by their value.
+    QCOMPARE(Column(list, FrequencyPanel::HexColumn),
+             QStringList({"61", "62", "09", "0A", "0D", "FF"}));
+    QCOMPARE(Column(list, FrequencyPanel::CodeColumn),
+             QStringList({"97", "98", "9", "10", "13", "255"}));
+    QCOMPARE(Column(list, FrequencyPanel::CountColumn),
+             QStringList({"3", "2", "1", "1", "1", "1"}));
+    QCOMPARE(Column(list, FrequencyPanel::ShareColumn),
+             QStringList({"33.33", "22.22", "11.11", "11.11", "11.11", "11.11"}));
+    QCOMPARE(Column(list, FrequencyPanel::EntryColumn),
+             QStringList({"a", "b", "\\t", "\\n", "\\r", "я"}));
+
+    // A click on a row highlights the byte's cell, and names its neighbours.
+    const QRect rect = list.visualItemRect(panel.rowOf('b'));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QCOMPARE(f.window->cells().highlightedCell(), int('b'));
+    QVERIFY(panel.neighbours()->text().contains(QStringLiteral("перед ним: 61 «a» ×2")));
+
+    // A change of the table, and its undo, show in the entries at once.
+    RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
+    QCOMPARE(panel.rowOf('a')->text(FrequencyPanel::EntryColumn), QStringLiteral("А"));
+    RunMenuCommand(f.context(), MenuItem::Undo);
+    QCOMPARE(panel.rowOf('a')->text(FrequencyPanel::EntryColumn), QStringLiteral("a"));
+    // So does a new text loaded.
+    QVERIFY(WriteFileBytes(folder.path("u.txt"), "zz"));
+    f.loadSourceFile(folder.path("u.txt"));
+    QCOMPARE(Column(list, FrequencyPanel::HexColumn), QStringList({"7A"}));
+    QCOMPARE(Column(list, FrequencyPanel::ShareColumn), QStringList({"100.00"}));
+}
+
+void AnalysisWindowTest::frequenciesSortByAnyColumn_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QStringList>("codes");
+    // "a" 3, "b" 2, byte 9 once, byte 200 twice: numbers sort as numbers, not as text.
+    QTest::newRow("code, up") << int(FrequencyPanel::CodeColumn) << Qt::AscendingOrder
+                              << QStringList({"9", "97", "98", "200"});
+    QTest::newRow("hex, down") << int(FrequencyPanel::HexColumn) << Qt::DescendingOrder
+                               << QStringList({"200", "98", "97", "9"});
+    QTest::newRow("count, up") << int(FrequencyPanel::CountColumn) << Qt::AscendingOrder
+                               << QStringList({"9", "98", "200", "97"});
+    QTest::newRow("share, down") << int(FrequencyPanel::ShareColumn) << Qt::DescendingOrder
+                                 << QStringList({"97", "98", "200", "9"});
+}
+
+void AnalysisWindowTest::frequenciesSortByAnyColumn()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QStringList, codes);
+    WindowFixture f;
+    f.source().setBytes("aaabb\t\xC8\xC8");
+    OpenAnalysis(f);
+    QTreeWidget& list = *Analysis(f).frequencies().list();
+    list.sortByColumn(column, order);
+    QCOMPARE(Column(list, FrequencyPanel::CodeColumn), codes);
+}
+
+void AnalysisWindowTest::aCribMatchIsAppliedAsOneStep()
+{
+    const std::array<std::uint8_t, 256> scrambling = Scrambling(3);
+    const std::string scrambled = Scrambled(RussianProse(), scrambling);
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    f.context().refreshOutput();
+    const SubstitutionTable before = f.window->table();
+    OpenAnalysis(f);
+    CribPanel& crib = Analysis(f).crib();
+    Analysis(f).tabs()->setCurrentWidget(&crib);
+    TypeText(crib.wordField(), QStringLiteral("сколько"));
+    QTest::mouseClick(crib.searchButton(), Qt::LeftButton);
+
+    // The word's own place is among the matches, with the entries that read it back.
+    const std::size_t place = RussianProse().find(Windows1251("сколько"));
+    const QList<QTreeWidgetItem*> rows =
+        crib.list()->findItems(QString::number(place), Qt::MatchExactly, CribPanel::PlaceColumn);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(crib.status()->text().startsWith(QStringLiteral("Совпадений: ")));
+    QVERIFY(rows[0]->text(CribPanel::ContradictionColumn).isEmpty());
+    crib.list()->setCurrentItem(rows[0]);
+    // Choosing a match selects it in the source.
+    QCOMPARE(f.source().selectedRange(), (TextRange{place, place + 7}));
+    QTest::mouseClick(crib.applyButton(), Qt::LeftButton);
+
+    const std::string word = Windows1251("сколько");
+    for (const char c : word) {
+        const std::uint8_t byte = scrambling[static_cast<std::uint8_t>(c)];
+        QCOMPARE(f.window->table().entry(byte), std::string(1, c));
+        QCOMPARE(FromWidgetText(f.window->cells().cell(byte)->text()), std::string(1, c));
+        QVERIFY(f.context().tableChanges.givenEntries()[byte]);
+    }
+    QCOMPARE(f.output().bytes(), DecodeAndWrap(scrambled, f.window->table(), 0));
+    QVERIFY(f.output().bytes().find(word) != std::string::npos);
+
+    // Ctrl+Z in the tool window, outside its text fields, undoes as in the main window.
+    crib.list()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), crib.list());
+    QTest::keyClick(crib.list(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.window->table() == before);
+    QVERIFY(f.context().tableChanges.givenEntries().none());
+    QCOMPARE(f.output().bytes(), scrambled);
+}
+
+void AnalysisWindowTest::aCribMatchAgainstAGivenEntryIsMarked()
+{
+    const std::array<std::uint8_t, 256> scrambling = Scrambling(4);
+    const std::string scrambled = Scrambled(RussianProse(), scrambling);
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    // The user holds the byte of "с" to be "х".
+    const std::uint8_t s = scrambling[static_cast<std::uint8_t>(Windows1251("с")[0])];
+    TypeIntoCell(f.window->cells(), s, QStringLiteral("х"));
+    OpenAnalysis(f);
+    CribPanel& crib = Analysis(f).crib();
+    crib.wordField()->setText(QStringLiteral("сколько"));
+    crib.search();
+    const std::size_t place = RussianProse().find(Windows1251("сколько"));
+    const QList<QTreeWidgetItem*> rows =
+        crib.list()->findItems(QString::number(place), Qt::MatchExactly, CribPanel::PlaceColumn);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0]->text(CribPanel::ContradictionColumn), HexByte(s));
+    QCOMPARE(rows[0]->foreground(CribPanel::PlaceColumn).color(), QColor(170, 0, 0));
+}
+
+void AnalysisWindowTest::aGuessIsAppliedAndUndoneKeepingGivenEntries()
+{
+    const std::array<std::uint8_t, 256> scrambling = Scrambling(5);
+    const std::string scrambled = Scrambled(RussianProse(), scrambling);
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    // One entry set by hand, on purpose wrong: the guess keeps it.
+    const std::uint8_t o = scrambling[static_cast<std::uint8_t>(Windows1251("о")[0])];
+    TypeIntoCell(f.window->cells(), o, QStringLiteral("#"));
+    const SubstitutionTable before = f.window->table();
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    QCOMPARE(guess.languageBox()->currentText(), QStringLiteral("русский"));
+    QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
+    QVERIFY(guess.isRunning());
+    QVERIFY(!guess.guessButton()->isEnabled());
+    QVERIFY(guess.stopButton()->isEnabled());
+    QVERIFY(WaitForTheGuess(guess));
+    QVERIFY2(guess.applyButton()->isEnabled(), qPrintable(guess.status()->text()));
+    QCOMPARE(guess.progress()->value(), guess.progress()->maximum());
+    // Shown, not yet applied.
+    QVERIFY(f.window->table() == before);
+    QVERIFY(!guess.preview()->toPlainText().isEmpty());
+    std::size_t occurring = 0;
+    for (int b = 0; b < 256; ++b)
+        occurring += scrambled.find(static_cast<char>(b)) != std::string::npos;
+    QCOMPARE(static_cast<std::size_t>(guess.confidence()->topLevelItemCount()), occurring);
+
+    QTest::mouseClick(guess.applyButton(), Qt::LeftButton);
+    QCOMPARE(f.window->table().entry(o), "#");
+    QVERIFY(Accuracy(f.window->table(), scrambled, RussianProse()) > 0.8);
+    QCOMPARE(f.output().bytes(), DecodeAndWrap(scrambled, f.window->table(), 0));
+    QCOMPARE(ToWidgetText(Decode(scrambled, f.window->table())), guess.preview()->toPlainText());
+    for (int b = 0; b < 256; ++b)
+        QCOMPARE(FromWidgetText(f.window->cells().cell(b)->text()),
+                 b == 0 ? std::string("{0}") : f.window->table().entry(b));
+
+    // One undo takes the whole guess back.
+    RunMenuCommand(f.context(), MenuItem::Undo);
+    QVERIFY(f.window->table() == before);
+    QCOMPARE(f.output().bytes(), DecodeAndWrap(scrambled, before, 0));
+    QVERIFY(f.context().tableChanges.givenEntries()[o]);
+}
+
+void AnalysisWindowTest::aStoppedGuessAppliesNothing()
+{
+    const std::string scrambled = Scrambled(RussianProse(), Scrambling(6));
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    const SubstitutionTable before = f.window->table();
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
+    QTest::mouseClick(guess.stopButton(), Qt::LeftButton);
+    QVERIFY(WaitForTheGuess(guess));
+    QVERIFY(!guess.isRunning());
+    QVERIFY(!guess.applyButton()->isEnabled());
+    QVERIFY(guess.guessButton()->isEnabled());
+    QCOMPARE(guess.status()->text(), QStringLiteral("Остановлено: набор не изменён."));
+    guess.applyGuess();
+    QVERIFY(f.window->table() == before);
+    QVERIFY(guess.preview()->toPlainText().isEmpty());
+    QVERIFY(!f.context().tableChanges.canUndo());
+}
+
+void AnalysisWindowTest::theDetectedCodePageIsAppliedAsTheTable()
+{
+    const StandardTable* koi8 = nullptr;
+    for (const StandardTable& standard : StandardTables()) {
+        if (standard.name == "KOI8-R")
+            koi8 = &standard;
+    }
+    QVERIFY(koi8 != nullptr);
+    const std::string text = Encodable(RussianProse(), koi8->table);
+    WindowFixture f;
+    f.source().setBytes(Encoded(text, koi8->table));
+    OpenAnalysis(f);
+    CodePagePanel& panel = Analysis(f).codePages();
+    QTest::mouseClick(panel.detectButton(), Qt::LeftButton);
+    QVERIFY(panel.list()->topLevelItemCount() > 1);
+    QCOMPARE(panel.list()->topLevelItem(0)->text(CodePagePanel::NameColumn),
+             QStringLiteral("KOI8-R"));
+    QVERIFY(panel.verdict()->text().startsWith(QStringLiteral("Ближе всего: KOI8-R")));
+    QTest::mouseClick(panel.applyButton(), Qt::LeftButton);
+    QVERIFY(f.window->table() == koi8->table);
+    QCOMPARE(f.output().bytes(), text);
+    RunMenuCommand(f.context(), MenuItem::Undo);
+    QCOMPARE(f.window->table().entry(0xC1), "\xC1");
+}
+
+QTEST_MAIN(AnalysisWindowTest)
+#include "AnalysisWindowTest.moc"

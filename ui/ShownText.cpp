@@ -1,0 +1,49 @@
+#include "ui/ShownText.h"
+
+#include "ui/WidgetText.h"
+
+#include <cstdint>
+
+QString ShownText(std::string_view cp1251)
+{
+    QString shown;
+    std::size_t plainFrom = 0;
+    const auto flush = [&](std::size_t upTo) {
+        shown += ToWidgetText(cp1251.substr(plainFrom, upTo - plainFrom));
+    };
+    for (std::size_t i = 0; i < cp1251.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(cp1251[i]);
+        if (byte >= 0x20 && byte != '\\' && byte != 0x7F)
+            continue;
+        flush(i);
+        plainFrom = i + 1;
+        switch (byte) {
+        case '\t':
+            shown += QStringLiteral("\\t");
+            break;
+        case '\r':
+            shown += QStringLiteral("\\r");
+            break;
+        case '\n':
+            shown += QStringLiteral("\\n");
+            break;
+        case '\\':
+            shown += QStringLiteral("\\\\");
+            break;
+        default:
+            shown += QStringLiteral("\\x") + HexByte(byte);
+        }
+    }
+    flush(cp1251.size());
+    return shown;
+}
+
+QString HexByte(int code)
+{
+    return QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString LanguageName(Language language)
+{
+    return language == Language::Russian ? QStringLiteral("русский") : QStringLiteral("английский");
+}
