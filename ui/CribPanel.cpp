@@ -41,8 +41,8 @@ CribPanel::CribPanel(TableChanges& changes, TextPane& source, QWidget* parent)
     m_search = new QPushButton(QStringLiteral("Искать"), this);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("Место"), QStringLiteral("Текст вокруг"),
-                             QStringLiteral("Значения"), QStringLiteral("Противоречит")});
+    m_list->setHeaderLabels({QStringLiteral("Место"), QStringLiteral("Значения"),
+                             QStringLiteral("Противоречит"), QStringLiteral("Текст вокруг")});
     m_list->header()->setStretchLastSection(true);
     m_apply = new QPushButton(QStringLiteral("Применить"), this);
     m_status = new QLabel(this);
@@ -112,6 +112,8 @@ void CribPanel::search()
                 row->setForeground(column, QColor(170, 0, 0));
         }
     }
+    for (int column = PlaceColumn; column < ContextColumn; ++column)
+        m_list->resizeColumnToContents(column);
     QString status = QStringLiteral("Совпадений: %1").arg(m_matches.size());
     if (m_matches.size() > MaxListed)
         status += QStringLiteral(", показаны первые %1").arg(MaxListed);

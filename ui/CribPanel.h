@@ -28,9 +28,9 @@ public:
     enum Column
     {
         PlaceColumn,
-        ContextColumn,
         EntriesColumn,
         ContradictionColumn,
+        ContextColumn,
     };
 
     // Matches beyond this many are counted but not listed.

@@ -111,6 +111,8 @@ void FrequencyPanel::update()
             row->setTextAlignment(column, Qt::AlignRight);
     }
     m_list->setSortingEnabled(true);
+    for (int column = HexColumn; column < EntryColumn; ++column)
+        m_list->resizeColumnToContents(column);
     // Choosing the row again would highlight its cell, which only the user's choice does.
     const QSignalBlocker quiet(m_list);
     if (QTreeWidgetItem* row = chosen >= 0 ? rowOf(chosen) : nullptr) {

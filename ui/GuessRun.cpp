@@ -2,11 +2,16 @@
 
 #include <QMetaObject>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // Progress notices closer together than this are not passed on: each one is an event for the
 // window to handle.
 constexpr double ProgressStep = 0.005;
+// How far below the window the guess runs (nice values count upwards to 19).
+constexpr int GuessNiceness = 10;
 
 } // namespace
 
@@ -23,6 +28,9 @@ GuessRun::GuessRun(std::string text, GuessSettings settings, QObject* parent)
             this, [this, share] { emit progressed(share); }, Qt::QueuedConnection);
     };
     m_thread = std::thread([this, settings = std::move(settings)] {
+        // Below the window's thread, and so are the threads the guess starts from this one,
+        // which take its priority: the window goes first when the cores are busy.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), GuessNiceness);
         const std::string_view text = m_text;
         m_result = GuessTable({&text, 1}, settings);
         // Delivered on the window's thread, after the result is in place; dropped when the
