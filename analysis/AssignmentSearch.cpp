@@ -157,7 +157,10 @@ AssignmentSearch::Alternatives AssignmentSearch::WeighAlternatives(NgramScorer& 
     Alternatives alternatives;
     alternatives.bestDelta = -HUGE_VAL;
     NgramScorer::Change changes[2];
-    for (const std::uint8_t target : m_space.targets) {
+    for (std::size_t t = 0; t < m_space.targets.size(); ++t) {
+        const std::uint8_t target = m_space.targets[t];
+        if (t >= CommonTargets && m_owner[target] < 0)
+            continue;
         const int count = MoveChanges(scorer, local, target, changes);
         if (count == 0)
             continue;

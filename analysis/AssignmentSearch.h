@@ -61,7 +61,8 @@ public:
 
     // The best change of score that a move of this byte could make (at most 0 when the
     // assignment is a local optimum), and the sum of exp(change) over its moves, for the
-    // byte's confidence.
+    // byte's confidence. Moves as BestMove weighs them: swaps, and the commoner free
+    // characters.
     struct Alternatives
     {
         double bestDelta = 0; // nats

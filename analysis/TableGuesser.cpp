@@ -20,6 +20,11 @@ constexpr double ProbeEffort = 0.3;
 constexpr std::size_t ProbeBytes = 2048;
 // Rounds of the greedy polish at most: each makes the moves that still improve.
 constexpr int MaxPolishRounds = 8;
+// Bounds on the work whatever the input: a stage proposes this many moves at most (a text of
+// all 256 byte values would otherwise ask for millions), and the guess reads this much text at
+// most, which is far more than it needs to be sure.
+constexpr double MaxStageProposals = 400000;
+constexpr std::size_t MaxGuessBytes = 16 * 1024;
 
 // The guess's view of the bytes: which are given, and which characters are taken.
 struct Givens
@@ -99,7 +104,8 @@ Hypothesis SearchHypothesis(std::string method, const TextNgrams& text, const Gi
     taken[0] = true;
     for (int local = 0; local < text.size(); ++local) {
         const std::uint8_t byte = text.bytes[local];
-        if (givens.fixed[local] || !movable(byte)) {
+        // Byte 0 never keeps its value: a text has no character 0.
+        if (givens.fixed[local] || (byte != 0 && !movable(byte))) {
             hypothesis.start[local] = givens.fixed[local] ? givens.fixedCharacter[local] : byte;
             taken[hypothesis.start[local]] = true;
         } else {
@@ -116,11 +122,20 @@ Hypothesis SearchHypothesis(std::string method, const TextNgrams& text, const Gi
     std::stable_sort(
         hypothesis.space.targets.begin(), hypothesis.space.targets.end(),
         [&](std::uint8_t a, std::uint8_t b) { return model.frequency(a) > model.frequency(b); });
-    // More bytes than characters to give them (only with many given entries): the rest keep
-    // their own value.
+    // More bytes than characters to give them (all 256 byte values, or many given entries):
+    // the rarest bytes keep their own value if no byte has it, or share the rarest character.
     while (hypothesis.space.movable.size() > hypothesis.space.targets.size()) {
         const int local = hypothesis.space.movable.back();
-        hypothesis.start[local] = text.bytes[local];
+        const std::uint8_t byte = text.bytes[local];
+        const bool ownFree =
+            byte != 0 && !taken[byte] &&
+            std::find(hypothesis.space.targets.begin(), hypothesis.space.targets.end(), byte) ==
+                hypothesis.space.targets.end();
+        hypothesis.start[local] = ownFree ? byte
+                                  : hypothesis.space.targets.empty()
+                                      ? std::uint8_t{'?'}
+                                      : hypothesis.space.targets.back();
+        taken[hypothesis.start[local]] = true;
         hypothesis.space.movable.pop_back();
     }
     for (std::size_t i = 0; i < hypothesis.space.movable.size(); ++i)
@@ -168,10 +183,14 @@ Effort EffortFor(std::uint64_t length, std::size_t movable, double scale)
 {
     const double m = std::max<double>(8, static_cast<double>(movable));
     const auto proposals = [&](double perByteSquared) {
-        return static_cast<int>(std::max(1000.0, perByteSquared * m * m * scale));
+        return static_cast<int>(
+            std::clamp(perByteSquared * m * m * scale, 1000.0, MaxStageProposals));
     };
     Effort effort;
     effort.restarts = length <= 700 ? 30 : length <= 1500 ? 24 : length <= 3000 ? 16 : 12;
+    // Less effort, fewer restarts too, down to two.
+    effort.restarts =
+        std::max(2, static_cast<int>(std::lround(effort.restarts * std::min(1.0, 4 * scale))));
     effort.plan.stages = {
         {2, proposals(20), 10.0, 0.2}, {3, proposals(10), 10.0, 0.2}, {4, proposals(3), 5.0, 0.2}};
     return effort;
@@ -307,7 +326,7 @@ public:
         }
         Evaluated result{outcomes[best].characters, outcomes[best].score, outcomes[best].cancelled};
         if (lastOrder == 4 && !result.cancelled) {
-            Polish(hypothesis, model, result);
+            Polish(hypothesis, model, effortScale, result);
             if (effortScale >= 1.0)
                 Regroup(hypothesis, model, number, result);
         }
@@ -380,13 +399,15 @@ public:
     // Rounds of greedy improvement: every byte's best move weighed in parallel, then the
     // improving ones made, best first, as long as each still improves; until a round makes
     // none. The order of the moves is fixed, so the result does not depend on the threads.
-    void Polish(const Hypothesis& hypothesis, const LanguageModel& model, Evaluated& result) const
+    void Polish(const Hypothesis& hypothesis, const LanguageModel& model, double effortScale,
+                Evaluated& result) const
     {
         const auto& movable = hypothesis.space.movable;
         AssignmentSearch master(m_text, model, hypothesis.space);
         NgramScorer scorer(m_text, model, 4);
         scorer.Reset(result.characters);
-        for (int round = 0; round < MaxPolishRounds; ++round) {
+        const int rounds = effortScale >= 1.0 ? MaxPolishRounds : 1;
+        for (int round = 0; round < rounds; ++round) {
             if (m_settings.cancel && m_settings.cancel->load())
                 break;
             std::vector<AssignmentSearch::Move> moves(movable.size());
@@ -475,7 +496,7 @@ std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& g
         "ASCII kept", text, givens, model, settings, [](int b) { return b >= 0x80; },
         [](int c) { return c >= 0x80; }));
     list.push_back(SearchHypothesis("all bytes scrambled", text, givens, model, settings, any,
-                                    [&](int c) { return model.indexOf(c) != 0; }));
+                                    [](int c) { return c != 0; }));
     return list;
 }
 
@@ -503,11 +524,52 @@ double UpperHalfShare(const TextNgrams& text)
     return text.length ? static_cast<double>(upper) / static_cast<double>(text.length) : 0.0;
 }
 
-// The first bytes of the texts, up to ProbeBytes in all.
-std::vector<std::string_view> TextsStart(std::span<const std::string_view> texts)
+// Occurring bytes that the result gives no single character get the commonest characters that
+// no byte has yet, the most frequent byte first, with no confidence: bytes that occur only past
+// the part of the texts that the search reads, and bytes that a standard table gives a
+// character Windows-1251 lacks ("{XX}") or byte 0's "{0}".
+void GiveEveryByteACharacter(GuessResult& result, const TextNgrams& text,
+                             const std::array<std::uint64_t, 256>& counts,
+                             const LanguageModel& model, const GuessSettings& settings)
+{
+    const auto hasOne = [&](int b) {
+        return text.localOf[b] >= 0 && result.table.entry(static_cast<std::uint8_t>(b)).size() == 1;
+    };
+    std::vector<int> lacking;
+    std::array<bool, 256> taken{};
+    taken[0] = true;
+    for (int b = 0; b < 256; ++b) {
+        const std::string& entry = result.table.entry(static_cast<std::uint8_t>(b));
+        if (counts[b] > 0 && !settings.fixed[b] && !hasOne(b))
+            lacking.push_back(b);
+        else if ((hasOne(b) || settings.fixed[b]) && entry.size() == 1)
+            taken[static_cast<unsigned char>(entry[0])] = true;
+    }
+    if (lacking.empty())
+        return;
+    std::stable_sort(lacking.begin(), lacking.end(),
+                     [&](int a, int b) { return counts[a] > counts[b]; });
+    std::vector<std::uint8_t> free;
+    for (int c = 1; c < 256; ++c) {
+        if (!taken[c])
+            free.push_back(static_cast<std::uint8_t>(c));
+    }
+    std::stable_sort(free.begin(), free.end(), [&](std::uint8_t a, std::uint8_t b) {
+        return model.frequency(a) > model.frequency(b);
+    });
+    for (std::size_t i = 0; i < lacking.size(); ++i) {
+        // All 255 characters taken: the rarest one serves again.
+        const std::uint8_t character = i < free.size() ? free[i] : free.empty() ? '?' : free.back();
+        result.table.setEntry(static_cast<std::uint8_t>(lacking[i]), OneCharText(character));
+        result.confidence[lacking[i]] = 0;
+    }
+}
+
+// The first bytes of the texts, up to `bytes` in all.
+std::vector<std::string_view> TextsStart(std::span<const std::string_view> texts, std::size_t bytes)
 {
     std::vector<std::string_view> start;
-    std::size_t left = ProbeBytes;
+    std::size_t left = bytes;
     for (const std::string_view text : texts) {
         if (left == 0)
             break;
@@ -522,7 +584,7 @@ std::vector<std::string_view> TextsStart(std::span<const std::string_view> texts
 std::size_t ProbeLanguages(std::span<const std::string_view> texts, const GuessSettings& settings,
                            const std::vector<const LanguageModel*>& models, WorkMeter& meter)
 {
-    const std::vector<std::string_view> start = TextsStart(texts);
+    const std::vector<std::string_view> start = TextsStart(texts, ProbeBytes);
     const TextNgrams text = CountTextNgrams(start);
     const Guess guess(text, settings);
     std::size_t best = 0;
@@ -546,9 +608,14 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
 {
     GuessResult result;
     result.table = settings.start;
-    const TextNgrams text = CountTextNgrams(texts);
-    for (const std::uint8_t byte : text.bytes)
-        result.occurring[byte] = true;
+    const TextNgrams text = CountTextNgrams(TextsStart(texts, MaxGuessBytes));
+    std::array<std::uint64_t, 256> counts{};
+    for (const std::string_view whole : texts) {
+        for (const char c : whole)
+            ++counts[static_cast<unsigned char>(c)];
+    }
+    for (int b = 0; b < 256; ++b)
+        result.occurring[b] = counts[b] > 0;
 
     std::vector<Language> languages;
     if (settings.language)
@@ -663,11 +730,16 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
         const std::uint8_t byte = text.bytes[local];
         if (settings.fixed[byte])
             continue;
-        result.table.setEntry(byte, best.hypothesis.table
-                                        ? best.hypothesis.table->entry(byte)
-                                        : OneCharText(best.evaluated.characters[local]));
+        std::string entry = best.hypothesis.table ? best.hypothesis.table->entry(byte)
+                                                  : OneCharText(best.evaluated.characters[local]);
+        // A standard table's character that a given entry has is left for the bytes without
+        // a character (GiveEveryByteACharacter).
+        if (entry.size() == 1 && givens[chosen].taken[static_cast<unsigned char>(entry[0])])
+            entry.clear();
+        result.table.setEntry(byte, std::move(entry));
     }
     result.confidence = guess.Confidence(best.hypothesis, best.evaluated.characters, model);
+    GiveEveryByteACharacter(result, text, counts, model, settings);
     if (cancelled()) {
         result.cancelled = true;
         result.table = settings.start;

@@ -55,5 +55,7 @@ struct GuessResult
 // then searches with only the Cyrillic letters, only the upper half, and every byte free,
 // the best of them by score with a margin that favours the narrower explanation. Every
 // occurring byte that is not given gets one character, and no two bytes the same one. The
-// same texts, settings and seed give the same result on any number of threads.
+// same texts, settings and seed give the same result on any number of threads. The search
+// reads the first 16 KiB of the texts; bytes that occur only later get the commonest
+// characters left, with no confidence.
 GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSettings& settings);

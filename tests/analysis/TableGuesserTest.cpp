@@ -186,6 +186,53 @@ TEST(TableGuesser, ReadsATextWithOnlyItsCyrillicLettersScrambled)
     EXPECT_GE(Accuracy(guess.table, scrambled, RussianProse()), 0.98);
 }
 
+// The search reads the first 16 KiB; a byte that only comes later still gets a character of
+// its own.
+TEST(TableGuesser, MapsBytesThatOccurOnlyLate)
+{
+    std::string text;
+    while (text.size() <= 16 * 1024)
+        text += RussianProse();
+    text += "#~";
+    const std::string scrambled = Scrambled(text, RandomPermutation(20));
+    GuessSettings settings;
+    settings.effort = 0.1;
+    settings.language = Language::Russian;
+    const GuessResult guess = Guess(scrambled, settings);
+    std::set<std::string> seen;
+    for (int b = 0; b < 256; ++b) {
+        if (!guess.occurring[b])
+            continue;
+        const std::string& entry = guess.table.entry(static_cast<std::uint8_t>(b));
+        EXPECT_EQ(entry.size(), 1u) << b;
+        EXPECT_TRUE(seen.insert(entry).second) << b;
+    }
+    EXPECT_TRUE(guess.occurring[RandomPermutation(20)['#']]);
+    EXPECT_EQ(guess.confidence[RandomPermutation(20)['~']], 0.0);
+}
+
+// All 256 byte values, 0 among them: only 255 characters exist, so exactly one is shared, and
+// byte 0 gets a character like the others.
+TEST(TableGuesser, GivesEachOfAll256BytesACharacter)
+{
+    std::string text;
+    for (int round = 0; round < 3; ++round) {
+        for (int b = 0; b < 256; ++b)
+            text += static_cast<char>((b * 7 + round) & 0xFF);
+    }
+    GuessSettings settings;
+    settings.effort = 0.05;
+    const GuessResult guess = Guess(text, settings);
+    std::set<std::string> seen;
+    for (int b = 0; b < 256; ++b) {
+        const std::string& entry = guess.table.entry(static_cast<std::uint8_t>(b));
+        EXPECT_EQ(entry.size(), 1u) << b;
+        EXPECT_NE(entry, std::string(1, '\0')) << b;
+        seen.insert(entry);
+    }
+    EXPECT_EQ(seen.size(), 255u);
+}
+
 TEST(TableGuesser, EmptyTextLeavesTheTable)
 {
     const GuessResult guess = Guess("");

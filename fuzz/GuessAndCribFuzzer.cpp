@@ -1,0 +1,101 @@
+// Arbitrary bytes for the guesser and the crib search: no crash, no hang, and the properties
+// they promise. The input is a flags byte, a crib of 0-8 bytes (its length first) and the text;
+// the guess runs with little effort on one thread, so an input takes well under a second.
+#include "analysis/Crib.h"
+#include "analysis/TableGuesser.h"
+#include "fuzz/Require.h"
+#include "table/Presets.h"
+
+#include <cstdint>
+#include <set>
+
+namespace {
+
+constexpr std::size_t MaxText = 300;
+
+void CheckCrib(std::string_view text, std::string_view word, const SubstitutionTable& given,
+               const std::bitset<256>& fixed, bool steps)
+{
+    CribOptions options;
+    options.equalSteps = steps;
+    const std::vector<CribMatch> matches = FindCribMatches(text, word, given, fixed, options);
+    for (const CribMatch& match : matches) {
+        Require(match.offset + word.size() <= text.size(), "a match lies inside the text");
+        for (std::size_t j = 0; j < word.size(); ++j) {
+            for (std::size_t k = 0; k < word.size(); ++k)
+                Require((word[j] == word[k]) == (text[match.offset + j] == text[match.offset + k]),
+                        "a match repeats its bytes exactly where the word repeats its letters");
+        }
+        std::set<std::uint8_t> bytes;
+        for (const CribMatch::Entry& entry : match.entries)
+            Require(bytes.insert(entry.byte).second, "a match implies one entry per byte");
+    }
+    const std::size_t best = BestCribMatch(text, matches, word.size());
+    Require(best == matches.size() || !matches[best].contradicts(),
+            "the best match contradicts no given entry");
+}
+
+} // namespace
+
+// The models are built once, before the first input, so that no input is charged with it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    for (const Language language : Languages)
+        Require(BuiltInModel(language).model != nullptr, "the built-in models load");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::uint8_t flags = data[0];
+    const std::size_t cribLength = std::min<std::size_t>(data[1] % 9, size - 2);
+    const std::string_view word(reinterpret_cast<const char*>(data + 2), cribLength);
+    const std::string_view rest(reinterpret_cast<const char*>(data + 2 + cribLength),
+                                size - 2 - cribLength);
+    const std::string_view text = rest.substr(0, MaxText);
+
+    // The first few bytes of the text are given, as entries of one or several characters.
+    GuessSettings settings;
+    ApplyPreset(settings.start, PresetType::Plain);
+    for (std::size_t i = 0; i < std::min<std::size_t>(flags & 3, text.size()); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        settings.start.setEntry(byte, i == 2 ? std::string("xy") : std::string(1, 'A' + i));
+        settings.fixed[byte] = true;
+    }
+    if (!word.empty())
+        CheckCrib(text, word, settings.start, settings.fixed, flags & 4);
+
+    // Either language, or (for one input in eight) the choice between them.
+    settings.language = (flags & 0x38) == 0x38 ? std::nullopt
+                        : (flags & 8)          ? std::optional(Language::English)
+                                               : std::optional(Language::Russian);
+    settings.effort = 0.01;
+    settings.threads = 1;
+    settings.seed = flags;
+    const GuessResult guess = GuessTable({&text, 1}, settings);
+    Require(guess.error.empty(), "the built-in models load");
+    std::set<std::string> characters;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const std::string& entry = guess.table.entry(byte);
+        const bool occurs = text.find(static_cast<char>(b)) != std::string_view::npos;
+        Require(guess.occurring[b] == occurs, "occurring names the bytes of the text");
+        if (settings.fixed[b] || !occurs) {
+            Require(entry == settings.start.entry(byte), "given and absent bytes keep entries");
+            continue;
+        }
+        Require(entry.size() == 1 && entry[0] != '\0', "an occurring byte gets one character");
+        Require(guess.confidence[b] >= 0 && guess.confidence[b] <= 1, "confidence is a share");
+        // With all 256 byte values in the text, one character must serve two bytes.
+        Require(characters.insert(entry).second || guess.occurring.all(),
+                "no two bytes get the same character");
+    }
+    for (int b = 0; b < 256 && !guess.occurring.all(); ++b) {
+        const std::string& entry = settings.start.entry(static_cast<std::uint8_t>(b));
+        if (settings.fixed[b] && entry.size() == 1)
+            Require(!characters.count(entry), "no byte gets a given entry's character");
+    }
+    return 0;
+}
