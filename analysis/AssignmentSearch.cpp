@@ -114,10 +114,10 @@ void AssignmentSearch::Anneal(NgramScorer& scorer, const SearchPlan::Stage& stag
     }
 }
 
-AssignmentSearch::Move AssignmentSearch::BestMove(NgramScorer& scorer, int local)
+AssignmentSearch::Moves AssignmentSearch::WeighMoves(NgramScorer& scorer, int local)
 {
     TrackOwners(scorer.characters());
-    Move best;
+    Moves moves;
     NgramScorer::Change changes[2];
     for (std::size_t t = 0; t < m_space.targets.size(); ++t) {
         const std::uint8_t target = m_space.targets[t];
@@ -130,10 +130,11 @@ AssignmentSearch::Move AssignmentSearch::BestMove(NgramScorer& scorer, int local
             continue;
         const Score delta = scorer.Propose({changes, static_cast<std::size_t>(count)});
         scorer.Reject();
-        if (delta > best.delta)
-            best = {target, delta};
+        if (delta > moves.bestDelta)
+            moves = {target, delta, moves.weight};
+        moves.weight += std::exp(std::min(static_cast<double>(delta) / ScoreUnitsPerNat, 50.0));
     }
-    return best;
+    return moves;
 }
 
 bool AssignmentSearch::TryMove(NgramScorer& scorer, int local, std::uint8_t target)
@@ -149,29 +150,6 @@ bool AssignmentSearch::TryMove(NgramScorer& scorer, int local, std::uint8_t targ
     }
     scorer.Accept();
     return true;
-}
-
-AssignmentSearch::Alternatives AssignmentSearch::WeighAlternatives(NgramScorer& scorer, int local)
-{
-    TrackOwners(scorer.characters());
-    Alternatives alternatives;
-    alternatives.bestDelta = -HUGE_VAL;
-    NgramScorer::Change changes[2];
-    for (std::size_t t = 0; t < m_space.targets.size(); ++t) {
-        const std::uint8_t target = m_space.targets[t];
-        if (t >= CommonTargets && m_owner[target] < 0)
-            continue;
-        const int count = MoveChanges(scorer, local, target, changes);
-        if (count == 0)
-            continue;
-        const double delta =
-            static_cast<double>(scorer.Propose({changes, static_cast<std::size_t>(count)})) /
-            ScoreUnitsPerNat;
-        scorer.Reject();
-        alternatives.bestDelta = std::max(alternatives.bestDelta, delta);
-        alternatives.weight += std::exp(std::min(delta, 50.0));
-    }
-    return alternatives;
 }
 
 SearchOutcome AssignmentSearch::Run(const std::vector<std::uint8_t>& start, const SearchPlan& plan,

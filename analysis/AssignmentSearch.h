@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // Which bytes a search may change and what they may become.
@@ -48,27 +49,18 @@ public:
     SearchOutcome Run(const std::vector<std::uint8_t>& start, const SearchPlan& plan,
                       std::uint64_t seed, const std::atomic<bool>* cancel, WorkMeter* work);
 
-    // The move of this byte that raises the score most: the character to give it and the
-    // change of score (at most 0 when no move improves).
-    struct Move
+    // The moves of a byte (swaps, and the commoner free characters): the one that raises the
+    // score most, with the change of score (at most 0 at a local optimum), and the sum of
+    // exp(change in nats) over them all, for the byte's confidence.
+    struct Moves
     {
-        std::uint8_t target = 0;
-        Score delta = 0;
-    };
-    Move BestMove(NgramScorer& scorer, int local);
-    // Makes the move if it still raises the score; says whether it did.
-    bool TryMove(NgramScorer& scorer, int local, std::uint8_t target);
-
-    // The best change of score that a move of this byte could make (at most 0 when the
-    // assignment is a local optimum), and the sum of exp(change) over its moves, for the
-    // byte's confidence. Moves as BestMove weighs them: swaps, and the commoner free
-    // characters.
-    struct Alternatives
-    {
-        double bestDelta = 0; // nats
+        std::uint8_t bestTarget = 0;
+        Score bestDelta = std::numeric_limits<Score>::min();
         double weight = 0;
     };
-    Alternatives WeighAlternatives(NgramScorer& scorer, int local);
+    Moves WeighMoves(NgramScorer& scorer, int local);
+    // Makes the move if it still raises the score; says whether it did.
+    bool TryMove(NgramScorer& scorer, int local, std::uint8_t target);
 
 private:
     // The changes that give byte `local` the character `target`: a swap when another movable

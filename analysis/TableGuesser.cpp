@@ -410,23 +410,23 @@ public:
         for (int round = 0; round < rounds; ++round) {
             if (m_settings.cancel && m_settings.cancel->load())
                 break;
-            std::vector<AssignmentSearch::Move> moves(movable.size());
+            std::vector<AssignmentSearch::Moves> moves(movable.size());
             ParallelFor(static_cast<int>(movable.size()), m_threads, [&](int i) {
                 AssignmentSearch search(m_text, model, hypothesis.space);
                 NgramScorer own(m_text, model, 4);
                 own.Reset(scorer.characters());
-                moves[i] = search.BestMove(own, movable[i]);
+                moves[i] = search.WeighMoves(own, movable[i]);
             });
             std::vector<std::size_t> order(movable.size());
             std::iota(order.begin(), order.end(), 0);
             std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return moves[a].delta > moves[b].delta;
+                return moves[a].bestDelta > moves[b].bestDelta;
             });
             bool moved = false;
             for (const std::size_t i : order) {
-                if (moves[i].delta <= 0)
+                if (moves[i].bestDelta <= 0)
                     break;
-                moved |= master.TryMove(scorer, movable[i], moves[i].target);
+                moved |= master.TryMove(scorer, movable[i], moves[i].bestTarget);
             }
             if (!moved)
                 break;
@@ -465,8 +465,8 @@ public:
             AssignmentSearch search(m_text, model, hypothesis.space);
             NgramScorer scorer(m_text, model, 4);
             scorer.Reset(characters);
-            const auto alternatives = search.WeighAlternatives(scorer, movable[i]);
-            confidence[m_text.bytes[movable[i]]] = 1.0 / (1.0 + alternatives.weight);
+            confidence[m_text.bytes[movable[i]]] =
+                1.0 / (1.0 + search.WeighMoves(scorer, movable[i]).weight);
         });
         return confidence;
     }

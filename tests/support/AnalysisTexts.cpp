@@ -120,12 +120,11 @@ std::string Encoded(std::string_view text, const SubstitutionTable& table)
     return out;
 }
 
-double Accuracy(const SubstitutionTable& table, std::string_view scrambled,
-                std::string_view original)
+double Accuracy(const SubstitutionTable& table, std::string_view raw, std::string_view original)
 {
     std::size_t right = 0;
-    for (std::size_t i = 0; i < scrambled.size(); ++i)
-        right +=
-            table.entry(static_cast<std::uint8_t>(scrambled[i])) == std::string(1, original[i]);
-    return static_cast<double>(right) / static_cast<double>(original.size());
+    for (std::size_t i = 0; i < raw.size() && i < original.size(); ++i)
+        right += table.entry(static_cast<std::uint8_t>(raw[i])) == std::string(1, original[i]);
+    return original.empty() ? 1.0
+                            : static_cast<double>(right) / static_cast<double>(original.size());
 }

@@ -25,9 +25,9 @@ std::string Encodable(std::string_view text, const SubstitutionTable& table);
 // decodes to it. The text must be Encodable.
 std::string Encoded(std::string_view text, const SubstitutionTable& table);
 
-// The share of the original's characters that the table gives back from the scrambled text.
-double Accuracy(const SubstitutionTable& table, std::string_view scrambled,
-                std::string_view original);
+// The share of the original's characters that the table gives back from the raw text, position
+// by position: how the guesser is judged.
+double Accuracy(const SubstitutionTable& table, std::string_view raw, std::string_view original);
 
 // A permutation of all 256 byte values from the seed.
 std::array<std::uint8_t, 256> RandomPermutation(std::uint64_t seed);
