@@ -7,7 +7,7 @@ namespace {
 
 TableState PlainState()
 {
-    return {PlainTable(), "{0}"};
+    return {PlainTable(), "{0}", {}};
 }
 
 TableState With(TableState state, std::uint8_t code, const std::string& text)
