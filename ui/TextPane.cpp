@@ -322,6 +322,8 @@ void TextPane::paintEvent(QPaintEvent* event)
         return;
     }
     QsciScintilla::paintEvent(event);
+    if (m_background && !m_backgroundTimer->isActive())
+        m_backgroundTimer->start(0);
     // The editor wraps the lines it shows as it paints them, the top text line among them;
     // the display line within it is set right after, once the paint is done.
     if (m_pendingTop)
@@ -379,7 +381,8 @@ bool TextPane::startBackground(bool keepTop)
     m_background->lineStarts = std::move(starts);
     m_background->fresh.assign(lines, false);
     showLinesInView();
-    m_backgroundTimer->start(0);
+    // The pieces start once the pane has painted the lines on show: the screen goes first.
+    viewport()->update();
     return true;
 }
 
