@@ -27,24 +27,22 @@ constexpr std::size_t BackgroundPieceBytes = std::size_t{1} << 20;
 
 } // namespace
 
-// The editor's interface for filling a new document of its own while it shows another
-// (Scintilla's ILoader, which QScintilla does not install): the slots in this order. Outside
-// the unnamed namespace, since the compiler would take a class there with no implementation
-// in sight for one whose calls can only end in a pure virtual function.
-class EditorDocumentLoader
+// The editor's interface for filling a new document of its own while it shows another, as
+// Scintilla declares it (ILoader.h, which QScintilla does not install): the same class, so
+// that calls through it are calls on the editor's own type. It is not in the unnamed
+// namespace, where the compiler, seeing no implementation, would send every call to a pure
+// virtual function.
+class ILoader
 {
 public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~EditorDocumentLoader() = default;
 };
 
 struct TextPane::Background
 {
-    EditorDocumentLoader* loader = nullptr;
+    ILoader* loader = nullptr;
     std::size_t given = 0;               // bytes of the text handed to the loader
     std::vector<std::size_t> lineStarts; // of the text
     std::vector<bool> fresh;             // lines of the editor's text that are the new ones
@@ -371,6 +369,9 @@ bool TextPane::startBackground(bool keepTop)
     const std::string& text = *m_bytes;
     if (!keepTop || text.size() < BackgroundBytes || !isVisible() || hasFocus())
         return false;
+    // Lines are replaced whole: a line of megabytes would be most of the work at once anyway.
+    if (HasLineOfAtLeast(text, LongLineBytes))
+        return false;
     std::vector<std::size_t> starts = LineStarts(text);
     const auto lines = static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT));
     // Line against line, the lines on show can be replaced one by one.
@@ -450,7 +451,7 @@ void TextPane::loadNextPiece()
         // rather than with the keystroke.
         if (!m_loaderEditor)
             m_loaderEditor = std::make_unique<QsciScintillaBase>(nullptr);
-        b.loader = reinterpret_cast<EditorDocumentLoader*>(m_loaderEditor->SendScintilla(
+        b.loader = reinterpret_cast<ILoader*>(m_loaderEditor->SendScintilla(
             SCI_CREATELOADER, static_cast<unsigned long>(m_bytes->size() * 2),
             static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
         if (b.loader == nullptr) {
@@ -467,7 +468,7 @@ void TextPane::loadNextPiece()
         m_backgroundTimer->start(0);
         return;
     }
-    EditorDocumentLoader* loader = std::exchange(b.loader, nullptr);
+    ILoader* loader = std::exchange(b.loader, nullptr);
     m_background.reset();
     takeLoadedDocument(loader->ConvertToDocument());
 }
