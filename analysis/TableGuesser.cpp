@@ -703,18 +703,24 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
         Hypothesis& free = searches[chosen].back();
         Consider(probes[chosen], free,
                  guess.Evaluate(free, number, *models[chosen], settings.effort, 4, &meter));
-        // A search that found nothing readable may have been given the wrong language by the
-        // short look: the others are searched in full too, and the best kept.
-        if (!reads(probes[chosen])) {
-            for (std::size_t l = 0; l < models.size() && !cancelled(); ++l) {
-                if (l == chosen)
-                    continue;
-                Hypothesis& other = searches[l].back();
-                Consider(probes[l], other,
-                         guess.Evaluate(other, number, *models[l], settings.effort, 4, &meter));
-            }
-            chosen = bestProbe();
+        // The short look may have picked the wrong language: when the search found nothing
+        // readable, or another language's model reads what it found better, that language is
+        // searched in full too, from what was found, and the best kept.
+        const std::vector<std::uint8_t> found = probes[chosen].evaluated.characters;
+        const std::size_t first = chosen;
+        for (std::size_t l = 0; l < models.size() && !cancelled(); ++l) {
+            if (l == first || found.size() != static_cast<std::size_t>(text.size()))
+                continue;
+            NgramScorer other(text, *models[l], 4);
+            other.Reset(found);
+            if (reads(probes[first]) && other.score() <= probes[first].evaluated.score)
+                continue;
+            Hypothesis& search = searches[l].back();
+            search.start = found;
+            Consider(probes[l], search,
+                     guess.Evaluate(search, number, *models[l], settings.effort, 4, &meter));
         }
+        chosen = bestProbe();
     }
     if (cancelled()) {
         result.cancelled = true;

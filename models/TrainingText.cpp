@@ -324,8 +324,24 @@ bool IsProseLike(std::string_view paragraph, std::string_view language)
     }
     // Names of commands, files and functions are what keeps documentation from reading as
     // prose: few Latin words in Russian, no underscores, slashes or equals signs.
-    if (paragraph.find_first_of("_/=<>{}[]|\\@$#") != std::string_view::npos)
+    if (paragraph.find_first_of("_/=<>{}[]|\\@$#") != std::string_view::npos ||
+        paragraph.find("()") != std::string_view::npos)
         return false;
+    // Nor headings: a line all in capitals, as manual pages start their sections.
+    for (std::size_t at = 0; at < paragraph.size();) {
+        std::size_t end = paragraph.find('\n', at);
+        end = end == std::string_view::npos ? paragraph.size() : end;
+        const std::string_view line = paragraph.substr(at, end - at);
+        std::size_t capitals = 0, small = 0;
+        for (const char c : line) {
+            const auto u = static_cast<unsigned char>(c);
+            if (IsLetter(u))
+                (ToLower1251(u) == u ? small : capitals) += 1;
+        }
+        if (capitals >= 4 && small == 0)
+            return false;
+        at = end + 1;
+    }
     return native * 100 >= letters * 97 && others * 40 < letters && wordLength > 3.5 &&
            wordLength < 9.0;
 }
