@@ -26,7 +26,7 @@ struct CommandLine
         Version,
     };
     static constexpr std::size_t MaxWidth = 80;
-    static constexpr std::size_t DefaultBufferSize = 1024 * 1024;
+    static constexpr std::size_t DefaultBufferSize = 512 * 1024;
     static constexpr std::size_t MaxBufferSize = 64 * 1024 * 1024;
     static constexpr std::size_t MaxThreads = 1024;
 

@@ -27,7 +27,7 @@ read standard input.
                          replaced only once the whole run has succeeded
       --stats            instead of the text, print how often each byte value
                          occurs in the input, with its table entry
-      --buffer-size=N    read N bytes at a time (1 to 67108864, default 1048576)
+      --buffer-size=N    read N bytes at a time (1 to 67108864, default 524288)
   -j, --jobs=N           decode on N threads (1 to 1024; default: one per
                          processor), in pieces of the buffer size; the
                          output is the same whatever N

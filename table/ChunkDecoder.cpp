@@ -84,11 +84,12 @@ void ChunkDecoder::DecodeStep(const unsigned char* in, std::size_t n, OutputBuff
     Put({scratch, static_cast<std::size_t>(m_kernels.decode(t, in, n, scratch) - scratch)}, out);
 }
 
-bool ChunkDecoder::Feed(std::string_view chunk, OutputBuffer& out, const Sink* sink)
+bool ChunkDecoder::Feed(std::string_view chunk, OutputBuffer& out, const Sink* sink,
+                        std::size_t flushBytes)
 {
     const Tables& t = *m_tables;
     const auto flushed = [&] {
-        if (!sink || out.size() < FlushBytes)
+        if (!sink || out.size() < flushBytes)
             return true;
         if (!(*sink)(out.view()))
             return false;

@@ -26,10 +26,11 @@ public:
     // Decoded bytes per step at most: the step's input times the longest entry that is not
     // huge, or a slice of a huge entry.
     static constexpr std::size_t StepBytes = 64 * 1024;
-    // Output handed to a sink at a time: at least FlushBytes, and at most that plus one step's
-    // bytes with the CR LFs of wrapping at width 1.
+    // Output handed to a sink at a time: at least the flush size, and at most that plus one
+    // step's bytes with the CR LFs of wrapping at width 1.
     static constexpr std::size_t FlushBytes = 256 * 1024;
-    static constexpr std::size_t MaxFlushBytes = FlushBytes + 3 * StepBytes;
+    static constexpr std::size_t MostPastTheFlush = 3 * StepBytes;
+    static constexpr std::size_t MaxFlushBytes = FlushBytes + MostPastTheFlush;
 
     ChunkDecoder(const SubstitutionTable& table, std::size_t width, Kernels kernels);
     // A decoder that shares the other's prepared tables, which never change, and carries on
@@ -38,9 +39,11 @@ public:
     ChunkDecoder& operator=(const ChunkDecoder&) = delete;
 
     // Appends the decoded and wrapped bytes of `chunk` to `out`. With a sink, whenever `out`
-    // holds FlushBytes or more it is handed over and emptied, so that it stays bounded whatever
-    // the entries. False when the sink gave false; the decoder is then somewhere in the chunk.
-    bool Feed(std::string_view chunk, OutputBuffer& out, const Sink* sink = nullptr);
+    // holds `flushBytes` or more it is handed over and emptied, so that it stays bounded
+    // whatever the entries. False when the sink gave false; the decoder is then somewhere in
+    // the chunk.
+    bool Feed(std::string_view chunk, OutputBuffer& out, const Sink* sink = nullptr,
+              std::size_t flushBytes = FlushBytes);
     // Appends the CR LF that ends the open piece, if there is one, and starts over.
     void Finish(OutputBuffer& out);
 

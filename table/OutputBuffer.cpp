@@ -66,6 +66,12 @@ char* OutputBuffer::Room(std::size_t bytes)
     return m_data.get() + m_size;
 }
 
+void OutputBuffer::Reserve(std::size_t bytes)
+{
+    if (bytes > m_size)
+        Room(bytes - m_size);
+}
+
 void OutputBuffer::SetEnd(const char* end)
 {
     assert(end >= m_data.get() && static_cast<std::size_t>(end - m_data.get()) <= m_capacity);

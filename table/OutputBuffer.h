@@ -18,6 +18,8 @@ public:
 
     // The end of the bytes, with room for `bytes` more plus OverrunSlack.
     char* Room(std::size_t bytes);
+    // Room for `bytes` in all, taken at once rather than grown into.
+    void Reserve(std::size_t bytes);
     // The bytes now end at `end` (within the room).
     void SetEnd(const char* end);
     // Copies `bytes` to the end, clear of 4K aliasing (CopyClearOfAliasing).

@@ -32,6 +32,9 @@ public:
 
     // The table is copied into the decoder's own lookup tables; later changes to it are not seen.
     StreamDecoder(const SubstitutionTable& table, std::size_t width);
+    // A decoder that gathers up to about `heldBytes` of output before it hands any over, where
+    // the other gathers 256 KiB: for a caller that holds a part's output until its turn to write.
+    StreamDecoder(const SubstitutionTable& table, std::size_t width, std::size_t heldBytes);
     ~StreamDecoder();
     // A copy shares the prepared tables (they never change, so copies may run on different
     // threads) and carries on from the same point on its own.
@@ -48,6 +51,15 @@ public:
     // over, ready for another text.
     bool Finish(const Sink& sink);
 
+    // As Feed and Finish, but the output only goes to the sink while more than the held amount
+    // has gathered; the rest stays in the decoder, to be taken from held() when the caller's
+    // turn to write comes, and let go with ReleaseHeld() after. Held output grows over calls.
+    bool FeedAndHold(std::string_view chunk, const Sink& sink);
+    bool FinishAndHold(const Sink& sink);
+    // Valid until the decoder decodes again.
+    std::string_view held() const;
+    void ReleaseHeld();
+
     // For a text decoded in parts side by side, each part wrapped from the column the parts
     // before it leave: the length `chunk` decodes to before wrapping, and the number of
     // characters (below the width) to count as already in the open piece.
@@ -55,8 +67,10 @@ public:
     void SetColumn(std::size_t column);
 
 private:
+    void Reserve();
     bool HandOver(const Sink& sink);
 
     std::unique_ptr<decoding::ChunkDecoder> m_decoder;
     std::unique_ptr<decoding::OutputBuffer> m_out;
+    std::size_t m_heldBytes;
 };

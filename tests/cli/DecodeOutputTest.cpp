@@ -2,6 +2,7 @@
 #include "SameText.h"
 #include "TestTables.h"
 #include "WrapCases.h"
+#include "source/FileDescriptor.h"
 #include "source/SourceText.h"
 #include "table/CharsetFile.h"
 #include "table/Decoding.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -163,7 +167,7 @@ TEST(ReadingInChunks, RandomTablesAndTextsGiveTheWindowsOutputForAnyBufferAndWid
 TEST(ReadingInChunks, AFileOfSeveralDefaultBuffersMatchesDecodeAndWrap)
 {
     std::mt19937 random(866);
-    const std::string text = RandomText(random, 3 * 1024 * 1024 + 5);
+    const std::string text = RandomText(random, 3 * 512 * 1024 + 5);
     const TempFolder folder;
     const std::string input = folder.write("big", text);
     for (const char* width : {"0", "80"}) {
@@ -188,8 +192,9 @@ TEST(Memory, StaysBoundedWhateverTheEntries)
                  "",
                  "/dev/null"});
             EXPECT_EQ(run.exitCode, 0) << run.err;
-            if (PeakMemoryTellsTheNeeds)
+            if (PeakMemoryTellsTheNeeds) {
                 EXPECT_LT(run.peakKiB, 64 * 1024) << "threads " << threads << " width " << width;
+            }
         }
     }
 }
@@ -203,8 +208,9 @@ TEST(Memory, ALongEntryIsHeldOnceWhateverTheThreads)
     const DecoderRun run =
         RunDecoder({{"-j", "8", "--buffer-size", "1", "-c", charset, input}, "", "/dev/null"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    if (PeakMemoryTellsTheNeeds)
+    if (PeakMemoryTellsTheNeeds) {
         EXPECT_LT(run.peakKiB, 110 * 1024);
+    }
 }
 
 TEST(Threads, DecodeInOrderedPiecesAsOneThreadDoes)
@@ -224,6 +230,24 @@ TEST(Threads, DecodeInOrderedPiecesAsOneThreadDoes)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(SameText(run.out, expected)) << "threads " << threads;
     }
+}
+
+TEST(Threads, APipeIsReadInOrderedPiecesToo)
+{
+    // A pipe has no size to hand pieces out by: the threads read it one piece after another.
+    std::mt19937 random(16);
+    const std::string text = RandomText(random, 100'000);
+    const TempFolder folder;
+    const std::string pipe = folder.path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const FileDescriptor fd(::open(pipe.c_str(), O_WRONLY | O_CLOEXEC));
+        WriteAll(fd.get(), text);
+    });
+    const DecoderRun run = RunDecoder({{"-j", "4", "--buffer-size", "1000", "-w", "7", pipe}});
+    writer.join();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(SameText(run.out, WindowOutput(text, PlainTable(), 7)));
 }
 
 struct WindowCase

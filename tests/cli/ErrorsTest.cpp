@@ -236,8 +236,9 @@ TEST(TableFile, AboveTheWindowsLimitIsRefusedBeforeItIsRead)
         EXPECT_EQ(run.err, Program + "cannot read '" + table + "': File too large\n");
     }
     // The sparse file's size is enough to refuse it: nothing of it is read.
-    if (PeakMemoryTellsTheNeeds)
+    if (PeakMemoryTellsTheNeeds) {
         EXPECT_LT(RunDecoder({{"-c", sparse, folder.path("in")}}).peakKiB, 32 * 1024);
+    }
 }
 
 TEST(MemoryRunningOut, IsOneLineAndExitStatusOne)
