@@ -157,8 +157,9 @@ std::optional<unsigned char> TextPane::characterAtSelectionStart() const
 }
 
 // The editor holds the text as UTF-8, where a character of the text takes one to three bytes.
-TextRange TextPane::selectedRange() const
+TextRange TextPane::selectedRange()
 {
+    finishBackground();
     const auto characters = [this](long position) {
         return static_cast<std::size_t>(
             SendScintilla(SCI_COUNTCHARACTERS, 0UL, static_cast<long>(position)));
@@ -169,6 +170,7 @@ TextRange TextPane::selectedRange() const
 
 void TextPane::selectRange(TextRange range)
 {
+    finishBackground();
     const std::size_t length = bytes().size();
     const auto position = [this, length](std::size_t character) {
         if (character >= length)

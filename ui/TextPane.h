@@ -54,8 +54,9 @@ public:
     // The character just after the caret, or the first one of the selection; none at the end.
     std::optional<unsigned char> characterAtSelectionStart() const;
 
-    // The selection, or the caret as an empty range, in characters (bytes) of the text.
-    TextRange selectedRange() const;
+    // The selection, or the caret as an empty range, in characters (bytes) of the text. Both
+    // put a text still going in the background into the editor first.
+    TextRange selectedRange();
     // Selects the characters, the caret after them, and scrolls them into view.
     void selectRange(TextRange range);
 

@@ -5,6 +5,7 @@
 #include "ui/CellGrid.h"
 #include "ui/FindBar.h"
 #include "ui/MenuCommands.h"
+#include "ui/WidgetText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,7 +33,7 @@ void OpenWithCtrlF(WindowFixture& f, QWidget* widget, const QString& text)
     TypeText(field, text);
 }
 
-TextRange Selection(const TextPane& pane)
+TextRange Selection(TextPane& pane)
 {
     return pane.selectedRange();
 }
@@ -52,6 +53,7 @@ private slots:
     void aMatchInTheOutputSelectsItsSource_data();
     void aMatchInTheOutputSelectsItsSource();
     void anEditedOutputSelectsNoSource();
+    void aMatchInALongOutputStillGoingInIsSelectedWhereItIs();
     void escapeClosesTheBarAndNotTheProgram();
 };
 
@@ -203,6 +205,27 @@ void FindBarTest::anEditedOutputSelectsNoSource()
     QCOMPARE(Selection(f.output()), (TextRange{1, 3}));
     QCOMPARE(Selection(f.source()), before);
     QVERIFY(!Bar(f).status()->text().isEmpty());
+}
+
+void FindBarTest::aMatchInALongOutputStillGoingInIsSelectedWhereItIs()
+{
+    WindowFixture f;
+    // Over 2 MiB: a refresh puts it into the output pane piece by piece between events.
+    const std::string text = WindowFixture::NumberedLines(200000) + "needle\r\n";
+    f.source().setBytes(text);
+    f.context().refreshOutput();
+    QCoreApplication::processEvents();
+    TypeIntoCell(f.window->cells(), 'l', QStringLiteral("L"));
+    // From the cell: the output pane does not take the focus, which would put the rest in.
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Find));
+    Bar(f).paneButton(Pane::Output)->setChecked(true);
+    TypeText(Bar(f).textField(), QStringLiteral("needLe"));
+    Bar(f).caseBox()->setChecked(true);
+    QTest::keyClick(Bar(f).textField(), Qt::Key_Return);
+    const std::size_t at = text.size() - 8;
+    QCOMPARE(Selection(f.output()), (TextRange{at, at + 6}));
+    QCOMPARE(Selection(f.source()), (TextRange{at, at + 6}));
+    QCOMPARE(FromWidgetText(f.output().selectedText()), "needLe");
 }
 
 void FindBarTest::escapeClosesTheBarAndNotTheProgram()
