@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int ProgressSteps = 1000;
+const QString TextReplacedStatus =
+    QStringLiteral("Загружен другой текст: угаданный набор отброшен, угадайте снова.");
 
 // How the guess found its table, in the window's words: a standard table by its name.
 QString MethodName(const std::string& method)
@@ -86,6 +88,17 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* p
     connect(m_guess, &QPushButton::clicked, this, &GuessPanel::start);
     connect(m_stop, &QPushButton::clicked, this, &GuessPanel::stop);
     connect(m_apply, &QPushButton::clicked, this, &GuessPanel::applyGuess);
+    // A guess is a guess of the text it was given: a new text drops it, running or done.
+    connect(&source, &TextPane::textReplaced, this, [this] {
+        if (m_run == nullptr && m_guessed == nullptr)
+            return;
+        m_textReplaced = true;
+        if (m_run != nullptr)
+            m_run->stop();
+        m_guessed.reset();
+        m_apply->setEnabled(false);
+        m_status->setText(TextReplacedStatus);
+    });
 }
 
 GuessPanel::~GuessPanel() = default;
@@ -102,6 +115,7 @@ void GuessPanel::start()
     settings.effort = m_effort;
     m_kept = settings.fixed;
     m_guessed.reset();
+    m_textReplaced = false;
     m_apply->setEnabled(false);
     m_progress->setValue(0);
     m_status->setText(QStringLiteral("Угадывается…"));
@@ -131,7 +145,8 @@ void GuessPanel::finish()
     const GuessResult& guess = run->result();
     if (run->isStopping() || guess.cancelled) {
         m_progress->setValue(0);
-        m_status->setText(QStringLiteral("Остановлено: набор не изменён."));
+        m_status->setText(m_textReplaced ? TextReplacedStatus
+                                         : QStringLiteral("Остановлено: набор не изменён."));
     } else if (!guess.error.empty()) {
         m_status->setText(QStringLiteral("Не удалось: ") + QString::fromStdString(guess.error));
     } else {

@@ -19,7 +19,8 @@ class TextPane;
 // "Угадать набор": guesses the table under which the source reads as the chosen language,
 // keeping the entries the user set, in the background with a progress bar and "Стоп". A
 // finished guess shows the source decoded through it and how sure it is of each byte;
-// "Применить" sets its entries in one step. A stopped guess applies nothing.
+// "Применить" sets its entries in one step. A stopped guess applies nothing, and neither does
+// one of a text that another has replaced since.
 class GuessPanel final : public QWidget
 {
     Q_OBJECT
@@ -80,4 +81,6 @@ private:
     // The last finished guess and the entries it kept, until it is applied.
     std::unique_ptr<GuessResult> m_guessed;
     std::bitset<SubstitutionTable::Size> m_kept;
+    // The source was replaced since the guess started.
+    bool m_textReplaced = false;
 };

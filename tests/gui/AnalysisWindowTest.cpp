@@ -90,6 +90,8 @@ private slots:
     void aCribMatchAgainstAGivenEntryIsMarked();
     void aGuessIsAppliedAndUndoneKeepingGivenEntries();
     void aStoppedGuessAppliesNothing();
+    void aGuessOfATextSinceReplacedAppliesNothing_data();
+    void aGuessOfATextSinceReplacedAppliesNothing();
     void theDetectedCodePageIsAppliedAsTheTable();
 };
 
@@ -313,6 +315,38 @@ void AnalysisWindowTest::aStoppedGuessAppliesNothing()
     guess.applyGuess();
     QVERIFY(f.window->table() == before);
     QVERIFY(guess.preview()->toPlainText().isEmpty());
+    QVERIFY(!f.context().tableChanges.canUndo());
+}
+
+void AnalysisWindowTest::aGuessOfATextSinceReplacedAppliesNothing_data()
+{
+    QTest::addColumn<bool>("whileRunning");
+    QTest::newRow("replaced while the guess runs") << true;
+    QTest::newRow("replaced before the guess is applied") << false;
+}
+
+void AnalysisWindowTest::aGuessOfATextSinceReplacedAppliesNothing()
+{
+    QFETCH(bool, whileRunning);
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("other.txt"), "another text"));
+    WindowFixture f;
+    f.source().setBytes(Scrambled(RussianProse(), Scrambling(7)));
+    const SubstitutionTable before = f.window->table();
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    guess.start();
+    if (whileRunning)
+        f.loadSourceFile(folder.path("other.txt"));
+    QVERIFY(WaitForTheGuess(guess));
+    if (!whileRunning) {
+        QVERIFY(guess.applyButton()->isEnabled());
+        f.loadSourceFile(folder.path("other.txt"));
+    }
+    QVERIFY(!guess.applyButton()->isEnabled());
+    QVERIFY(guess.status()->text().startsWith(QStringLiteral("Загружен другой текст")));
+    guess.applyGuess();
+    QVERIFY(f.window->table() == before);
     QVERIFY(!f.context().tableChanges.canUndo());
 }
 
