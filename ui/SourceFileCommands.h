@@ -37,8 +37,9 @@ void RunRereadCommand(const CommandContext& context);
 // What the program loads before its event loop runs: the first of its arguments (the ones
 // after the program's name, as the bytes the system gave) as the source, then scrolly.txt from the
 // current folder when it is a file that is not empty, so that scrolly.txt wins when both are there.
-// A *.charset file as the first argument is opened as the table instead, after scrolly.txt has come
-// in through the plain cells, and the output then shows the text through that table.
+// A table file (*.charset or *.tbl) as the first argument is opened as the table instead, after
+// scrolly.txt has come in through the plain cells, and the output then shows the text through that
+// table.
 void LoadStartupFiles(const CommandContext& context, const std::vector<FilePath>& arguments,
                       std::size_t fileLimit = MaxSourceFileBytes);
 
