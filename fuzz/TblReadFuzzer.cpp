@@ -1,3 +1,4 @@
+#include "fuzz/ReferenceTbl.h"
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"
 #include "table/TblFile.h"
@@ -27,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SubstitutionTable fresh;
     const TblReading reading = ReadTbl(bytes, fresh);
+    SubstitutionTable byReference;
+    const TblReading expected = ReferenceReadTbl(bytes, byReference);
+    Require(fresh == byReference && reading.written == expected.written,
+            "reading sets the entries the rules give, line by line");
+    Require(reading.problems == expected.problems,
+            "reading reports the lines the rules do not take, each with its fault");
     const int lines = CountLines(bytes);
     Require(std::ranges::adjacent_find(
                 reading.problems, [](const auto& a, const auto& b) { return a.line >= b.line; }) ==
