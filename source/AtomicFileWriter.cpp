@@ -3,6 +3,7 @@
 #include "source/PathNames.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/random.h>
@@ -35,7 +36,7 @@ mode_t CreationMode()
 AtomicFileWriter::~AtomicFileWriter()
 {
     if (!m_temporaryName.empty())
-        ::unlinkat(m_folder.get(), m_temporaryName.c_str(), 0);
+        ::unlinkat(m_temporaryFolder, m_temporaryName.c_str(), 0);
 }
 
 Result<void> AtomicFileWriter::Open(const std::string& path)
@@ -67,8 +68,19 @@ Result<void> AtomicFileWriter::Open(const std::string& path)
         if (m_inPlace.get() < 0)
             return Fail(ErrorKind::CannotCreate, errno);
     }
-    if (Result<void> created = CreateTemporary(); !created.ok())
-        return created;
+    if (Result<void> created = CreateTemporary(m_folder.get()); !created.ok()) {
+        // A file the user may write in a folder they may not, which a plain write would write:
+        // it is written in place at Commit(), from a temporary in the system's temporary folder.
+        const int why = created.error().systemError;
+        if (m_inPlace.get() < 0 || (why != EACCES && why != EPERM))
+            return created;
+        m_systemTemporaryFolder =
+            FileDescriptor(::open(P_tmpdir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (m_systemTemporaryFolder.get() < 0 ||
+            !CreateTemporary(m_systemTemporaryFolder.get()).ok())
+            return created;
+        return {};
+    }
     if (exists)
         return KeepModeAndOwner(existing);
     if (::fchmod(m_temporary.get(), CreationMode()) != 0)
@@ -92,11 +104,11 @@ Result<void> AtomicFileWriter::Commit()
     return result;
 }
 
-Result<void> AtomicFileWriter::CreateTemporary()
+Result<void> AtomicFileWriter::CreateTemporary(int folder)
 {
+    m_temporaryFolder = folder;
     // Private until it has the target's mode; it holds no bytes before.
-    m_temporary =
-        FileDescriptor(::openat(m_folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    m_temporary = FileDescriptor(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (m_temporary.get() >= 0)
         return {};
     // Without O_TMPFILE in the kernel the flags read as a folder to open; without it in the
@@ -106,10 +118,10 @@ Result<void> AtomicFileWriter::CreateTemporary()
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::string name = TemporaryNameFor(m_name, RandomNumber());
         m_temporary = FileDescriptor(
-            ::openat(m_folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (m_temporary.get() >= 0) {
             m_temporaryName = name;
-            m_removal = std::make_unique<RemoveOnSignal>(m_folder.get(), name);
+            m_removal = std::make_unique<RemoveOnSignal>(folder, name);
             return {};
         }
         if (errno != EEXIST)

@@ -20,7 +20,9 @@
 // - the target keeps its mode and owner;
 // - a target that may not be written (a plain open would fail) is refused at Open();
 // - a target of several hard links, or whose owner cannot be given to a new file, is written
-//   in place at Commit(), from the complete temporary, after space for it has been reserved.
+//   in place at Commit(), from the complete temporary, after space for it has been reserved;
+// - so is a target the user may write in a folder they may not, its temporary being made in
+//   the system's temporary folder instead.
 // Open() refuses a target that is there but not a regular file (a folder, a device, a pipe)
 // with NotRegularFile; a caller that means to write into a device opens it itself.
 //
@@ -39,7 +41,7 @@ public:
     Result<void> Commit();                      // WriteFailed
 
 private:
-    Result<void> CreateTemporary();
+    Result<void> CreateTemporary(int folder);
     Result<void> KeepModeAndOwner(const struct stat& target);
     Result<void> ReplaceTarget();
     Result<void> WriteInPlace();
@@ -48,6 +50,8 @@ private:
     std::string m_path; // as given, for messages
     std::string m_name; // of the target, in its folder
     FileDescriptor m_folder;
+    FileDescriptor m_systemTemporaryFolder; // open while the temporary is made there
+    int m_temporaryFolder = -1;             // where the temporary is: m_folder or the above
     FileDescriptor m_temporary;
     std::string m_temporaryName; // empty while the temporary has no name
     std::unique_ptr<RemoveOnSignal> m_removal;

@@ -219,6 +219,36 @@ TEST_F(AtomicFileWriting, AFileTheUserMayNotWriteIsRefused)
     EXPECT_EQ(filesInFolder(), 1);
 }
 
+TEST_F(AtomicFileWriting, AFileTheUserMayWriteInAFolderTheyMayNotIsWritten)
+{
+    // As a plain write would: no temporary can go beside it, so it is written in place. As
+    // root the check runs as nobody; the folder is then root's, and nobody may not write it.
+    ::chmod(target().c_str(), 0666);
+    ::chmod(m_dir.c_str(), 0555);
+    const ino_t inode = statOf("out.txt").st_ino;
+    const std::string failure = RunInChild([this]() -> std::string {
+        if (!BecomeUnprivileged())
+            return "cannot become nobody";
+        for (const std::string text : {"a longer new text", "short"}) {
+            const Result<void> written = WriteFileAtomically(target(), text);
+            if (!written.ok())
+                return "not written: " + DescribeReason(written.error());
+            if (ReadWholeFile(target()).value() != text)
+                return "the file holds another text";
+        }
+        AtomicFileWriter abandoned;
+        if (!abandoned.Open(target()).ok() || !abandoned.Write("partial").ok())
+            return "cannot open it again";
+        return "";
+    });
+    ::chmod(m_dir.c_str(), 0755);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadWholeFile(target()).value(), "short");
+    EXPECT_EQ(statOf("out.txt").st_ino, inode);
+    EXPECT_EQ(statOf("out.txt").st_mode & 07777, 0666u);
+    EXPECT_EQ(filesInFolder(), 1);
+}
+
 TEST_F(AtomicFileWriting, AFileOfAnotherOwnerThatTheUserMayWriteKeepsItsOwner)
 {
     if (::geteuid() != 0)
