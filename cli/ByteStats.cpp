@@ -2,54 +2,67 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
-void ByteCounter::Add(std::string_view chunk)
+namespace {
+
+// How many neighbours a row names on each side, as the window's frequency panel does.
+constexpr std::size_t ShownNeighbours = 5;
+
+std::string HexByte(int value)
 {
-    // Four counters per value: a run of one byte value (spaces, a line of dashes) would
-    // otherwise make each increment wait for the one before.
-    std::array<std::array<std::uint64_t, 256>, 4> partial{};
-    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
-    const std::size_t size = chunk.size();
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        ++partial[0][p[i]];
-        ++partial[1][p[i + 1]];
-        ++partial[2][p[i + 2]];
-        ++partial[3][p[i + 3]];
-    }
-    for (; i < size; ++i)
-        ++partial[0][p[i]];
-    for (int c = 0; c < 256; ++c)
-        m_counts[c] += partial[0][c] + partial[1][c] + partial[2][c] + partial[3][c];
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", value);
+    return hex;
 }
 
-std::string FormatByteStats(const std::array<std::uint64_t, 256>& counts,
-                            const SubstitutionTable& shown)
+// "0x61 12, 0x20 3": the commonest neighbours with their counts, "-" for none.
+std::string NeighbourList(const std::vector<ByteStatistics::Neighbour>& neighbours)
 {
-    std::array<int, 256> order;
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return counts[a] > counts[b]; });
-    const std::uint64_t total = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+    if (neighbours.empty())
+        return "-";
+    std::string list;
+    for (std::size_t i = 0; i < std::min(neighbours.size(), ShownNeighbours); ++i)
+        list += (i ? ", " : "") + HexByte(neighbours[i].byte) + ' ' +
+                std::to_string(neighbours[i].count);
+    if (neighbours.size() > ShownNeighbours)
+        list += ", ...";
+    return list;
+}
+
+} // namespace
+
+std::string FormatByteStats(const ByteStatistics& statistics, const SubstitutionTable& shown)
+{
+    const std::vector<std::uint8_t> order = statistics.ByFrequency();
+    const std::uint64_t total = statistics.total();
     const std::size_t countWidth = std::max<std::size_t>(5, std::to_string(total).size());
     const auto padded = [countWidth](const std::string& text) {
         return std::string(countWidth - text.size(), ' ') + text;
     };
+    const auto value = [](std::uint8_t c) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%4d  %s  ", c, HexByte(c).c_str());
+        return std::string(text);
+    };
 
     std::string report = "byte   hex  " + padded("count") + "  percent  entry\n";
-    int distinct = 0;
-    for (const int c : order) {
-        if (counts[c] == 0)
-            break;
-        ++distinct;
-        char value[16];
-        std::snprintf(value, sizeof value, "%4d  0x%02X  ", c, c);
+    for (const std::uint8_t c : order) {
         char share[16];
         std::snprintf(share, sizeof share, "  %6.2f%%  ",
-                      100.0 * static_cast<double>(counts[c]) / static_cast<double>(total));
-        report += value + padded(std::to_string(counts[c])) + share + shown.entry(c) + '\n';
+                      100.0 * static_cast<double>(statistics.count(c)) /
+                          static_cast<double>(total));
+        report +=
+            value(c) + padded(std::to_string(statistics.count(c))) + share + shown.entry(c) + '\n';
     }
-    return report + std::to_string(total) + " bytes, " + std::to_string(distinct) +
-           " distinct values\n";
+    report +=
+        std::to_string(total) + " bytes, " + std::to_string(order.size()) + " distinct values\n";
+    if (order.empty())
+        return report;
+
+    report += "\nneighbours: the bytes most often just before and just after each value, "
+              "with their counts\n";
+    for (const std::uint8_t c : order)
+        report += value(c) + "before " + NeighbourList(statistics.Before(c)) + "; after " +
+                  NeighbourList(statistics.After(c)) + '\n';
+    return report;
 }

@@ -26,18 +26,19 @@ Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& tabl
 Result<void> WriteStats(const CommandLine& line, const SubstitutionTable& table,
                         std::span<char> buffer, Output& output)
 {
-    ByteCounter counter;
+    // Each input is a text of its own: no pair of neighbours runs from one into the next.
+    ByteStatistics statistics;
     for (const std::optional<std::string>& input : line.inputs) {
         Result<void> result = ReadInChunks(input, buffer, [&](std::string_view chunk) {
-            counter.Add(chunk);
+            statistics.Add(chunk);
             return Result<void>();
         });
         if (!result.ok())
             return result;
+        statistics.EndText();
     }
     const SubstitutionTable escaped = EscapeEntries(table);
-    return output.Write(
-        FormatByteStats(counter.counts(), line.utf8 ? ConvertToUtf8(escaped) : escaped));
+    return output.Write(FormatByteStats(statistics, line.utf8 ? ConvertToUtf8(escaped) : escaped));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ read standard input.
   -o, --output=OUT       write to OUT instead of standard output; OUT is
                          replaced only once the whole run has succeeded
       --stats            instead of the text, print how often each byte value
-                         occurs in the input, with its table entry
+                         occurs in the input, with its table entry, and the
+                         bytes most often just before and after it
       --buffer-size=N    read N bytes at a time (1 to 67108864, default 524288)
   -j, --jobs=N           decode on N threads (1 to 1024; default: one per
                          processor), in pieces of the buffer size; the

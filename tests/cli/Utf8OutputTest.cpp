@@ -11,6 +11,9 @@
 
 namespace {
 
+const std::string NeighboursHeading =
+    "\nneighbours: the bytes most often just before and just after each value, with their counts\n";
+
 class Utf8Output : public ::testing::TestWithParam<DecodeCase>
 {
 };
@@ -85,7 +88,11 @@ TEST(Utf8Output, StatsShowTheEntriesInUtf8StillEscaped)
                        "  65  0x41      2   50.00%  \"\xD0\x90\\t\"\n"
                        " 152  0x98      1   25.00%  \"\\x98\"\n"
                        " 193  0xC1      1   25.00%  \"\xD0\x91\"\n"
-                       "4 bytes, 3 distinct values\n");
+                       "4 bytes, 3 distinct values\n" +
+                           NeighboursHeading +
+                           "  65  0x41  before 0x41 1; after 0x41 1, 0x98 1\n"
+                           " 152  0x98  before 0x41 1; after 0xC1 1\n"
+                           " 193  0xC1  before 0x98 1; after -\n");
 }
 
 } // namespace
