@@ -1,9 +1,15 @@
-// The guesser's accuracy table: pieces of held-out prose of 500 B, 1 KiB, 2 KiB and 8 KiB,
-// scrambled and guessed as the decoder's --guess-table does, each scored as the share of its
-// characters that the guessed table gives back exactly. Prints the mean and worst of the
-// pieces of each size against the targets, and the time per guess.
+// The guesser's accuracy tables: pieces of prose of 500 B, 1 KiB, 2 KiB and 8 KiB, scrambled and
+// guessed as the decoder's --guess-table does, each scored as the share of its characters that
+// the guessed table gives back exactly. Prints the mean and worst of the pieces of each size
+// against the targets, and the time per guess, for two sets of texts: prose of the training
+// packages held out of the models (models/held-out-*.txt), and prose of documentation packages
+// that no model is built from (models/unseen-*.txt).
 //
-//   guess-accuracy [PIECES]      (10 pieces per size by default; make bench runs it)
+//   guess-accuracy [--texts PREFIX] [--cases LIST] [PIECES]
+//                                10 pieces per size by default; make bench runs it. --texts
+//                                measures PREFIX-ru.txt and PREFIX-en.txt instead of the two
+//                                sets (such as the tuning texts that make models leaves in the
+//                                build); --cases picks rows of the table by number, "0,2"
 //   guess-accuracy --sample SIZE FILE
 //                                writes the first scrambled Russian piece of that size to FILE,
 //                                for timing the decoder's --guess-table from outside
@@ -14,9 +20,11 @@
 #include "table/Presets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -96,10 +104,12 @@ struct Figures
     int detectedWrong = 0;
 };
 
-Figures Measure(const Case& c, std::size_t size, int pieces, std::uint64_t caseNumber)
+Figures Measure(const Case& c, const std::string& textsPrefix, std::size_t size, int pieces,
+                std::uint64_t caseNumber)
 {
     Figures figures;
-    const std::vector<std::string> originals = HeldOutPieces(c.language, size, pieces);
+    const std::vector<std::string> originals =
+        ProsePieces(textsPrefix + "-" + c.language + ".txt", size, pieces);
     // Windows-1251 and the five code pages; the layout presets are no code pages of prose.
     const std::vector<StandardTable>& standards = StandardTables();
     for (int i = 0; i < pieces; ++i) {
@@ -143,31 +153,21 @@ std::string Verdict(double value, double target)
     return target <= 0 ? "" : value + 1e-9 >= target ? "ok" : "MISSED";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+struct TextSet
 {
-    if (argc == 4 && std::string(argv[1]) == "--sample") {
-        const std::size_t size = static_cast<std::size_t>(std::atol(argv[2]));
-        const std::string raw = Scramble(HeldOutPieces("ru", size, 1).front(),
-                                         SeededPermutation(Scrambling::AllBytes, size));
-        std::FILE* out = std::fopen(argv[3], "wb");
-        if (!out || std::fwrite(raw.data(), 1, raw.size(), out) != raw.size() ||
-            std::fclose(out) != 0) {
-            std::fprintf(stderr, "guess-accuracy: cannot write %s\n", argv[3]);
-            return 1;
-        }
-        return 0;
-    }
-    const int pieces = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    std::printf("%d pieces per size; accuracy in %% of characters (target), seconds per guess\n",
-                pieces);
-    std::uint64_t caseNumber = 0;
-    for (const Case& c : Cases) {
-        std::printf("\n%s\n", c.name);
+    std::string title;
+    std::string prefix; // the texts are PREFIX-ru.txt and PREFIX-en.txt
+};
+
+void PrintTable(const TextSet& set, const std::vector<int>& cases, int pieces)
+{
+    std::printf("=== %s\n", set.title.c_str());
+    for (const int number : cases) {
+        const Case& c = Cases[number];
+        std::printf("\n%d. %s\n", number, c.name);
         std::printf("%6s  %-22s %-22s %s\n", "size", "mean", "worst", "time mean / max");
         for (std::size_t s = 0; s < std::size(Sizes); ++s) {
-            const Figures f = Measure(c, Sizes[s], pieces, caseNumber);
+            const Figures f = Measure(c, set.prefix, Sizes[s], pieces, number);
             char mean[64], worst[64];
             std::snprintf(mean, sizeof mean, "%6.2f (%5.1f) %s", f.mean, c.meanTargets[s],
                           Verdict(f.mean, c.meanTargets[s]).c_str());
@@ -183,7 +183,66 @@ int main(int argc, char** argv)
             std::printf("\n");
             std::fflush(stdout);
         }
-        ++caseNumber;
     }
+    std::printf("\n");
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: guess-accuracy [--texts PREFIX] [--cases LIST] [PIECES]\n"
+                         "       guess-accuracy --sample SIZE FILE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--sample") {
+        const std::size_t size = static_cast<std::size_t>(std::atol(argv[2]));
+        const std::string raw =
+            Scramble(ProsePieces(ModelDirText("held-out-ru.txt"), size, 1).front(),
+                     SeededPermutation(Scrambling::AllBytes, size));
+        std::FILE* out = std::fopen(argv[3], "wb");
+        if (!out || std::fwrite(raw.data(), 1, raw.size(), out) != raw.size() ||
+            std::fclose(out) != 0) {
+            std::fprintf(stderr, "guess-accuracy: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<TextSet> sets = {
+        {"Held-out prose of the training packages (models/held-out-*.txt)",
+         ModelDirText("held-out")},
+        {"Prose of packages no model is built from (models/unseen-*.txt)", ModelDirText("unseen")},
+    };
+    std::vector<int> cases(std::size(Cases));
+    std::iota(cases.begin(), cases.end(), 0);
+    int pieces = 10;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--texts" && i + 1 < argc) {
+            sets = {{std::string("Texts ") + argv[i + 1] + "-*.txt", argv[i + 1]}};
+            ++i;
+        } else if (argument == "--cases" && i + 1 < argc) {
+            cases.clear();
+            for (const char* at = argv[++i]; *at;) {
+                char* end = nullptr;
+                const long number = std::strtol(at, &end, 10);
+                if (end == at || number < 0 || number >= static_cast<long>(std::size(Cases)))
+                    return Usage();
+                cases.push_back(static_cast<int>(number));
+                at = *end == ',' ? end + 1 : end;
+            }
+        } else if (!argument.empty() && std::isdigit(static_cast<unsigned char>(argument[0]))) {
+            pieces = std::max(1, std::atoi(argument.c_str()));
+        } else {
+            return Usage();
+        }
+    }
+    std::printf("%d pieces per size; accuracy in %% of characters (target), seconds per guess\n\n",
+                pieces);
+    for (const TextSet& set : sets)
+        PrintTable(set, cases, pieces);
     return 0;
 }

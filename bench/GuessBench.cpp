@@ -11,8 +11,8 @@ namespace {
 void GuessScrambledRussian(benchmark::State& state)
 {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
-    const std::string raw =
-        Scramble(HeldOutPieces("ru", size, 1).front(), SeededPermutation(Scrambling::AllBytes, 7));
+    const std::string raw = Scramble(ProsePieces(ModelDirText("held-out-ru.txt"), size, 1).front(),
+                                     SeededPermutation(Scrambling::AllBytes, 7));
     GuessSettings settings;
     ApplyPreset(settings.start, PresetType::Plain);
     const std::string_view view = raw;

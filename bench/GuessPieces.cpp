@@ -7,9 +7,8 @@
 
 namespace {
 
-std::string ReadHeldOut(const std::string& language)
+std::string ReadText(const std::string& path)
 {
-    const std::string path = std::string(QUILLVANE_MODEL_DIR) + "/held-out-" + language + ".txt";
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
@@ -27,9 +26,14 @@ std::uint64_t Next(std::uint64_t& state)
 
 } // namespace
 
-std::vector<std::string> HeldOutPieces(const std::string& language, std::size_t size, int count)
+std::string ModelDirText(const std::string& name)
 {
-    const std::string text = ReadHeldOut(language);
+    return std::string(QUILLVANE_MODEL_DIR) + "/" + name;
+}
+
+std::vector<std::string> ProsePieces(const std::string& path, std::size_t size, int count)
+{
+    const std::string text = ReadText(path);
     std::vector<std::string> pieces;
     for (int i = 0; i < count; ++i) {
         // Start at the first paragraph after an even share of the text, leaving room for a

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
-// Pieces of the held-out prose (models/held-out-*.txt, kept out of the models), as the guesser
-// is judged on: `count` pieces of exactly `size` bytes from places spread over the text, each
-// starting at a paragraph; every second piece has CR LF line ends.
-std::vector<std::string> HeldOutPieces(const std::string& language, std::size_t size, int count);
+// The path of a text kept beside the models, such as "held-out-ru.txt" (prose of the training
+// packages kept out of the models) or "unseen-ru.txt" (prose of packages no model is built from).
+std::string ModelDirText(const std::string& name);
+
+// Pieces of prose as the guesser is judged on: `count` pieces of exactly `size` bytes from
+// places spread over the text of the file, each starting at a paragraph; every second piece has
+// CR LF line ends.
+std::vector<std::string> ProsePieces(const std::string& path, std::size_t size, int count);
 
 // How the pieces are scrambled.
 enum class Scrambling

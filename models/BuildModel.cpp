@@ -3,6 +3,11 @@
 //
 //   quillvane-build-model --language ru --model ru.qvm --held-out held-out-ru.txt
 //       [--tuning tuning-ru.txt] [--mix OTHER_DIR --mix-share 0.12] TEXT_DIR
+//
+// Or writes the second benchmark set: prose of documentation that no model is built from,
+// an even share from each package (one folder each in PACKAGES_DIR).
+//
+//   quillvane-build-model --language ru --unseen unseen-ru.txt PACKAGES_DIR
 #include "analysis/ModelFile.h"
 #include "models/TrainingText.h"
 
@@ -28,6 +33,7 @@ struct Options
     std::string textDir;
     std::string mixDir;
     double mixShare = 0;
+    std::string unseenPath;
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -48,13 +54,15 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.mixDir = value();
         else if (argument == "--mix-share")
             options.mixShare = std::stod(value());
+        else if (argument == "--unseen")
+            options.unseenPath = value();
         else if (!argument.starts_with("--") && options.textDir.empty())
             options.textDir = argument;
         else
             return std::nullopt;
     }
-    if (options.language.empty() || options.modelPath.empty() || options.heldOutPath.empty() ||
-        options.textDir.empty())
+    const bool model = !options.modelPath.empty() && !options.heldOutPath.empty();
+    if (options.language.empty() || options.textDir.empty() || model == !options.unseenPath.empty())
         return std::nullopt;
     return options;
 }
@@ -149,6 +157,54 @@ void CountFourGrams(std::string_view text, std::unordered_map<std::uint32_t, std
     }
 }
 
+// How much prose each package gives the second benchmark set, in stretches of consecutive
+// paragraphs spread evenly over it, so that no package outweighs the others.
+constexpr std::size_t UnseenBytesPerPackage = 48 * 1024;
+constexpr std::size_t UnseenStretches = 4;
+
+std::string UnseenProse(const std::string& packagesDir, const std::string& language)
+{
+    std::vector<std::filesystem::path> packages;
+    for (const auto& entry : std::filesystem::directory_iterator(packagesDir))
+        packages.push_back(entry.path());
+    std::sort(packages.begin(), packages.end());
+    std::string out;
+    for (const auto& package : packages) {
+        std::set<std::string> seen;
+        std::vector<std::string> prose;
+        std::size_t bytes = 0;
+        for (const Document& document : ReadDocuments(package.string(), seen)) {
+            for (const std::string& paragraph : document.paragraphs) {
+                if (IsProseLike(paragraph, language)) {
+                    prose.push_back(paragraph);
+                    bytes += paragraph.size() + 2;
+                }
+            }
+        }
+        const std::size_t stretch = UnseenBytesPerPackage / UnseenStretches;
+        std::size_t at = 0, taken = 0;
+        for (std::size_t k = 0; k < UnseenStretches; ++k) {
+            const std::size_t from = bytes / UnseenStretches * k;
+            for (std::size_t i = 0, offset = 0; i < prose.size();
+                 offset += prose[i].size() + 2, ++i) {
+                if (offset < from || i < at)
+                    continue;
+                std::size_t length = 0;
+                for (; i < prose.size() && length < stretch; ++i) {
+                    out += prose[i] + "\n\n";
+                    length += prose[i].size() + 2;
+                }
+                at = i;
+                taken += length;
+                break;
+            }
+        }
+        std::fprintf(stderr, "%s: %zu of %zu bytes of prose\n", package.filename().c_str(), taken,
+                     bytes);
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,8 +212,18 @@ int main(int argc, char** argv)
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: quillvane-build-model --language LANG --model OUT "
-                             "--held-out OUT [--tuning OUT] [--mix DIR --mix-share S] DIR\n");
+                             "--held-out OUT [--tuning OUT] [--mix DIR --mix-share S] DIR\n"
+                             "       quillvane-build-model --language LANG --unseen OUT DIR\n");
         return 2;
+    }
+    if (!options->unseenPath.empty()) {
+        if (!WriteFileBytes(options->unseenPath,
+                            UnseenProse(options->textDir, options->language))) {
+            std::fprintf(stderr, "quillvane-build-model: cannot write %s\n",
+                         options->unseenPath.c_str());
+            return 1;
+        }
+        return 0;
     }
     std::set<std::string> seen;
     const std::vector<Document> documents = ReadDocuments(options->textDir, seen);
