@@ -16,6 +16,7 @@ namespace {
 class Random
 {
 public:
+    explicit Random(std::uint64_t seed = 1251) : m_state(seed) {}
     std::uint64_t Next()
     {
         m_state ^= m_state >> 12;
@@ -26,7 +27,7 @@ public:
     unsigned Below(unsigned n) { return static_cast<unsigned>((Next() >> 32) % n); }
 
 private:
-    std::uint64_t m_state = 1251;
+    std::uint64_t m_state;
 };
 
 // Codes a charset file cannot give another code's entry (NUL and the line breaks).
@@ -182,46 +183,88 @@ std::string GenerateRandomBytes(std::size_t bytes)
     return text;
 }
 
-std::vector<BenchTable> BenchTables()
+namespace {
+
+constexpr std::string_view TableNames[] = {
+    "plain",     "layout",    "permutation",     "multibyte", "special6",
+    "special12", "special25", "bytes-special25", "utf8",
+};
+
+SubstitutionTable PlainPreset()
 {
     SubstitutionTable plain;
     ApplyPreset(plain, PresetType::Plain);
-
-    SubstitutionTable layout = plain;
-    ApplyLayoutPreset(layout, false);
-
-    SubstitutionTable multibyte = plain;
-    ApplyPreset(multibyte, PresetType::ControlsToEmptyExceptTabCrLf);
-    for (int c = 3; c < 256; c += 10)
-        multibyte.setEntry(c, "{" + std::to_string(c) + "}");
-    multibyte.setEntry(0xFA, ""); // hard sign
-    multibyte.setEntry(0xFC, ""); // soft sign
-
-    Random random;
-    const SubstitutionTable permutation = RandomPermutation(random);
-    const std::array<double, 256> text = ByteFrequencies(GenerateBenchText(4 * 1024 * 1024));
-    std::array<double, 256> uniform;
-    uniform.fill(1.0 / 256);
-
-    return {{"plain", plain},
-            {"layout", layout},
-            {"permutation", permutation},
-            {"multibyte", multibyte},
-            {"special6", WithSpecialEntries(permutation, 0.06, text, random)},
-            {"special12", WithSpecialEntries(permutation, 0.12, text, random)},
-            {"special25", WithSpecialEntries(permutation, 0.25, text, random)},
-            {"bytes-special25", WithSpecialEntries(permutation, 0.25, uniform, random)},
-            {"utf8", ConvertToUtf8(plain)}};
+    return plain;
 }
 
-const SubstitutionTable& BenchTableNamed(std::string_view name)
+// The byte frequencies of the generated text, from a sample of it.
+const std::array<double, 256>& TextFrequencies()
 {
-    static const std::vector<BenchTable> tables = BenchTables();
-    for (const BenchTable& t : tables) {
-        if (t.name == name)
-            return t.table;
+    static const std::array<double, 256> frequencies =
+        ByteFrequencies(GenerateBenchText(4 * 1024 * 1024));
+    return frequencies;
+}
+
+SubstitutionTable MakeTable(std::string_view name)
+{
+    if (name == "plain")
+        return PlainPreset();
+    if (name == "layout") {
+        SubstitutionTable layout = PlainPreset();
+        ApplyLayoutPreset(layout, false);
+        return layout;
+    }
+    if (name == "multibyte") {
+        SubstitutionTable multibyte = PlainPreset();
+        ApplyPreset(multibyte, PresetType::ControlsToEmptyExceptTabCrLf);
+        for (int c = 3; c < 256; c += 10)
+            multibyte.setEntry(c, "{" + std::to_string(c) + "}");
+        multibyte.setEntry(0xFA, ""); // hard sign
+        multibyte.setEntry(0xFC, ""); // soft sign
+        return multibyte;
+    }
+    if (name == "utf8")
+        return ConvertToUtf8(PlainPreset());
+    Random random;
+    const SubstitutionTable permutation = RandomPermutation(random);
+    if (name == "permutation")
+        return permutation;
+    struct Special
+    {
+        std::string_view name;
+        int percent;
+        bool randomBytes; // the share is of random bytes, not of the generated text
+    };
+    static constexpr Special Specials[] = {{"special6", 6, false},
+                                           {"special12", 12, false},
+                                           {"special25", 25, false},
+                                           {"bytes-special25", 25, true}};
+    for (const Special& special : Specials) {
+        if (name != special.name)
+            continue;
+        std::array<double, 256> uniform;
+        uniform.fill(1.0 / 256);
+        // Each table its own choice of codes and entries, whichever is made first.
+        Random choices(1251 + 100 * special.percent + special.randomBytes);
+        return WithSpecialEntries(permutation, special.percent / 100.0,
+                                  special.randomBytes ? uniform : TextFrequencies(), choices);
     }
     throw std::invalid_argument("no benchmark table named " + std::string(name));
+}
+
+} // namespace
+
+std::vector<BenchTable> BenchTables()
+{
+    std::vector<BenchTable> tables;
+    for (const std::string_view name : TableNames)
+        tables.push_back({std::string(name), MakeTable(name)});
+    return tables;
+}
+
+SubstitutionTable BenchTableNamed(std::string_view name)
+{
+    return MakeTable(name);
 }
 
 std::pair<std::string, std::string> TrSets(const SubstitutionTable& table)

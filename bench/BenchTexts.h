@@ -31,7 +31,7 @@ struct BenchTable
 // of the bytes of the generated text; bytes-special25: the same for 25 % of random bytes (64
 // codes). utf8: the UTF-8 form of the Plain preset.
 std::vector<BenchTable> BenchTables();
-const SubstitutionTable& BenchTableNamed(std::string_view name); // throws when there is none
+SubstitutionTable BenchTableNamed(std::string_view name); // throws when there is none
 
 // The two sets of a `tr` command doing what a table of one-byte entries does: every byte value
 // in order, and their entries, each as a \ooo escape.

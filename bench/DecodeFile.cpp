@@ -98,7 +98,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (argc == 3 && std::strcmp(argv[1], "--charset") == 0) {
-            const SubstitutionTable& table = BenchTableNamed(argv[2]);
+            const SubstitutionTable table = BenchTableNamed(argv[2]);
             if (!FindUnstorableEntries(table).empty()) {
                 std::fprintf(stderr, "decode-file: table %s cannot be stored\n", argv[2]);
                 return 1;

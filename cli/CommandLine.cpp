@@ -60,6 +60,7 @@ Result<void> SetBufferSize(std::string_view value, CommandLine& line)
         return UsageError("buffer size must be a whole number from 1 to " +
                           std::to_string(CommandLine::MaxBufferSize) + ", not " + Quoted(value));
     line.bufferSize = *size;
+    line.bufferSizeGiven = true;
     return {};
 }
 

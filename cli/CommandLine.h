@@ -26,7 +26,9 @@ struct CommandLine
         Version,
     };
     static constexpr std::size_t MaxWidth = 80;
-    static constexpr std::size_t DefaultBufferSize = 512 * 1024;
+    static constexpr std::size_t DefaultBufferSize = 128 * 1024;
+    // What each of several decoding threads reads at a time unless --buffer-size says.
+    static constexpr std::size_t DefaultPieceSize = 512 * 1024;
     static constexpr std::size_t MaxBufferSize = 64 * 1024 * 1024;
     static constexpr std::size_t MaxThreads = 1024;
 
@@ -38,6 +40,7 @@ struct CommandLine
     bool utf8 = false;
     std::optional<std::string> outputPath; // none: standard output
     std::size_t bufferSize = DefaultBufferSize;
+    bool bufferSizeGiven = false;
     std::size_t threads = 0;                        // 0: one per processor the run may use
     std::vector<std::optional<std::string>> inputs; // none: standard input; never empty
     AnalysisRequest analysis;

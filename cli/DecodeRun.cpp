@@ -16,9 +16,12 @@ namespace {
 Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& table, Output& output)
 {
     InputSequence inputs(line.inputs);
-    const PieceDecoding settings{line.width, line.utf8,
-                                 line.threads > 0 ? line.threads : UsableProcessors(),
-                                 line.bufferSize};
+    const std::size_t threads = line.threads > 0 ? line.threads : UsableProcessors();
+    // One thread reads what stays in the cache best; several read larger pieces, which they
+    // hand on less often.
+    const std::size_t pieceBytes =
+        threads > 1 && !line.bufferSizeGiven ? CommandLine::DefaultPieceSize : line.bufferSize;
+    const PieceDecoding settings{line.width, line.utf8, threads, pieceBytes};
     return DecodeInPieces(inputs, table, settings,
                           [&](std::string_view bytes) { return output.Write(bytes); });
 }

@@ -28,7 +28,8 @@ read standard input.
       --stats            instead of the text, print how often each byte value
                          occurs in the input, with its table entry, and the
                          bytes most often just before and after it
-      --buffer-size=N    read N bytes at a time (1 to 67108864, default 524288)
+      --buffer-size=N    read N bytes at a time (1 to 67108864, default 131072;
+                         524288 for each of several threads)
   -j, --jobs=N           decode on N threads (1 to 1024; default: one per
                          processor), in pieces of the buffer size; the
                          output is the same whatever N

@@ -29,17 +29,20 @@ constexpr std::uint64_t NoPiece = std::numeric_limits<std::uint64_t>::max();
 // turn it is; and the first failure. Pieces are numbered in the order they are taken, which is
 // the order of the inputs.
 //
-// A decoded piece is written in its turn by whichever thread holds the writing: the thread that
-// finishes the piece whose turn has come writes it and every ready piece after it, so the
-// writing never waits for a thread to wake up. A piece's thread keeps its bytes until they are
-// written, then takes the next piece.
+// Each thread has two slots, each a buffer and a decoder: while one slot's piece waits to be
+// written, the thread decodes the next piece in the other. A decoded piece is written in its
+// turn by whichever thread holds the writing: the thread that finishes the piece whose turn has
+// come writes it and every ready piece after it, so the writing never waits for a thread to
+// wake up, and a thread rarely waits for its own piece to be written.
 class Schedule
 {
 public:
+    static constexpr std::size_t SlotsPerThread = 2;
+
     Schedule(InputSequence& inputs, std::size_t threads, std::size_t width,
              const ResultWriter& write)
         : m_inputs(inputs), m_waiting(threads, NoPiece), m_wakes(threads),
-          m_ready(threads, Ready{}), m_width(width), m_write(write)
+          m_ready(threads * SlotsPerThread, Ready{}), m_width(width), m_write(write)
     {
     }
 
@@ -80,7 +83,7 @@ public:
         return start;
     }
 
-    // Writes bytes of piece `number` that did not fit in what its thread may hold: waits for its
+    // Writes bytes of piece `number` that did not fit in what its slot may hold: waits for its
     // turn (the pieces before it written) and writes them. False when the run has stopped.
     bool WriteInTurn(std::size_t worker, std::uint64_t number, std::string_view bytes)
     {
@@ -93,19 +96,28 @@ public:
         return Write(number, bytes);
     }
 
-    // Piece `number` is decoded and `bytes` are the rest of it; waits until they are written
-    // (by this thread, or another that holds the writing). False when the run has stopped.
-    bool Finished(std::size_t worker, std::uint64_t number, std::string_view bytes)
+    // Piece `number` of `slot` is decoded, and `bytes`, which the slot keeps until they are
+    // written, are the rest of it. Writes it and the ready pieces after it if their turn has
+    // come and no other thread is writing.
+    void Finished(std::size_t slot, std::uint64_t number, std::string_view bytes)
     {
         std::unique_lock lock(m_mutex);
-        m_ready[worker] = {number, bytes};
+        m_ready[slot] = {number, bytes};
         if (!m_writing)
             WriteReadyPieces(lock);
-        m_waiting[worker] = number + 1;
-        m_wakes[worker].wait(lock, [&] { return m_written > number || Abandoned(worker); });
-        m_waiting[worker] = NoPiece;
-        const bool written = m_written > number;
-        m_ready[worker] = {};
+    }
+
+    // Waits until the slot's piece, if it has one, is written; false when it never will be
+    // (the run has stopped before it). The slot may then be used again.
+    bool WaitForSlot(std::size_t worker, std::size_t slot)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wakes[worker].wait(lock, [&] {
+            return m_ready[slot].number == NoPiece ||
+                   (m_ready[slot].number >= m_failedPiece && m_writingSlot != slot);
+        });
+        const bool written = m_ready[slot].number == NoPiece;
+        m_ready[slot] = {};
         return written;
     }
 
@@ -121,21 +133,12 @@ public:
         StopAll();
     }
 
-    // Stops every piece; a thread whose piece is being written waits for that write to end.
+    // Stops every piece.
     void Stop()
     {
         const std::lock_guard lock(m_mutex);
         m_failedPiece = 0;
         StopAll();
-    }
-
-    // Takes back a piece that a thread leaves before it is written (when an exception ends
-    // the thread), once no write of it is going on.
-    void Withdraw(std::size_t worker)
-    {
-        std::unique_lock lock(m_mutex);
-        m_wakes[worker].wait(lock, [&] { return m_writingWorker != worker; });
-        m_ready[worker] = {};
     }
 
     Result<void> result() const
@@ -166,12 +169,6 @@ private:
         return m_stop;
     }
 
-    // The piece of `worker` will not be written, and no write of it is going on.
-    bool Abandoned(std::size_t worker) const
-    {
-        return m_ready[worker].number >= m_failedPiece && m_writingWorker != worker;
-    }
-
     // Waits until `counter` reaches `number`: the piece before has passed that point. A failure
     // stops the waits of the pieces after it only, so that those before it are still written.
     bool WaitFor(std::unique_lock<std::mutex>& lock, std::size_t worker, std::uint64_t number,
@@ -193,7 +190,8 @@ private:
         }
     }
 
-    // Writes the ready pieces in their turn, one after another, while the next one is ready.
+    // Writes the ready pieces in their turn, one after another, while the next one is ready,
+    // and frees each one's slot.
     void WriteReadyPieces(std::unique_lock<std::mutex>& lock)
     {
         m_writing = true;
@@ -204,15 +202,18 @@ private:
             if (next == m_ready.end())
                 break;
             const std::uint64_t number = next->number;
-            m_writingWorker = static_cast<std::size_t>(next - m_ready.begin());
+            m_writingSlot = static_cast<std::size_t>(next - m_ready.begin());
             lock.unlock();
             const bool written = Write(number, next->bytes);
             lock.lock();
-            const std::size_t worker = std::exchange(m_writingWorker, NoWorker);
-            m_wakes[worker].notify_one();
+            const std::size_t slot = std::exchange(m_writingSlot, NoSlot);
+            if (written) {
+                m_ready[slot] = {};
+                Advance(m_written);
+            }
+            m_wakes[slot / SlotsPerThread].notify_one();
             if (!written)
                 break;
-            Advance(m_written);
         }
         m_writing = false;
     }
@@ -234,7 +235,7 @@ private:
         return written.ok();
     }
 
-    static constexpr std::size_t NoWorker = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t NoSlot = std::numeric_limits<std::size_t>::max();
 
     std::mutex m_readMutex;
     InputSequence& m_inputs;
@@ -244,92 +245,114 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::uint64_t> m_waiting; // per thread, the counter value it waits for
     std::vector<std::condition_variable> m_wakes;
-    std::vector<Ready> m_ready; // per thread, its decoded piece waiting to be written
+    std::vector<Ready> m_ready; // per slot, its decoded piece waiting to be written
     std::size_t m_width;
     const ResultWriter& m_write;
     std::uint64_t m_columnsKnown = 0; // pieces whose start column is known
     std::size_t m_column = 0;         // where the last of them ends
     std::uint64_t m_written = 0;      // pieces written
     bool m_writing = false;           // a thread is writing ready pieces
-    std::size_t m_writingWorker = NoWorker;
+    std::size_t m_writingSlot = NoSlot;
     bool m_stop = false;
     std::uint64_t m_failedPiece = NoPiece;
     std::optional<Error> m_failure;
 };
 
-// One thread's loop: take a piece, find its column, decode it, have it written in its turn.
+// One thread's loop: take a piece into a free slot, find its column, decode it, hand it over to
+// be written in its turn.
 class Worker
 {
 public:
-    // The decoder is a copy of `decoder`, sharing its tables.
+    // The decoders are copies of `decoder`, sharing its tables.
     Worker(std::size_t index, const DecodePipeline& decoder, const PieceDecoding& settings,
            Schedule& schedule)
-        : m_index(index), m_settings(settings), m_decoder(decoder), m_buffer(settings.pieceBytes),
+        : m_index(index),
+          m_settings(settings), m_slots{Slot{decoder, PageBuffer(settings.pieceBytes)},
+                                        Slot{decoder, PageBuffer(settings.pieceBytes)}},
           m_schedule(schedule)
     {
     }
-    ~Worker() { m_schedule.Withdraw(m_index); }
+    // A slot's bytes may still be waiting to be written: they are kept until they are, or will
+    // not be.
+    ~Worker()
+    {
+        for (std::size_t k = 0; k < Schedule::SlotsPerThread; ++k)
+            m_schedule.WaitForSlot(m_index, SlotNumber(k));
+    }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
-    // `busy` is called after each piece that filled the buffer.
+    // `busy` is called after each piece that filled its buffer.
     void Run(const std::function<void()>& busy)
     {
-        for (;;) {
-            Schedule::Taken taken = m_schedule.Take(m_buffer.span(), m_settings.threads > 1);
+        for (std::size_t k = 0;; k = (k + 1) % Schedule::SlotsPerThread) {
+            Slot& slot = m_slots[k];
+            if (!m_schedule.WaitForSlot(m_index, SlotNumber(k)))
+                return;
+            slot.decoder.ReleaseHeld();
+            Schedule::Taken taken = m_schedule.Take(slot.buffer.span(), m_settings.threads > 1);
             if (taken.number == NoPiece)
                 return;
             if (taken.piece.file) {
                 const Result<std::size_t> read =
-                    InputSequence::ReadClaimed(taken.piece, m_buffer.span());
+                    InputSequence::ReadClaimed(taken.piece, slot.buffer.span());
                 if (!read.ok()) {
                     m_schedule.Fail(taken.number, read.error());
                     return;
                 }
                 taken.piece.size = read.value();
             }
-            if (busy && taken.piece.size == m_buffer.span().size())
+            if (busy && taken.piece.size == slot.buffer.span().size())
                 busy();
-            if (!Decode(taken))
+            if (!Decode(slot, SlotNumber(k), taken))
                 return;
         }
     }
 
 private:
-    bool Decode(const Schedule::Taken& taken)
+    struct Slot
     {
-        const std::string_view bytes(m_buffer.span().data(), taken.piece.size);
+        DecodePipeline decoder;
+        PageBuffer buffer;
+    };
+
+    std::size_t SlotNumber(std::size_t k) const { return m_index * Schedule::SlotsPerThread + k; }
+
+    bool Decode(Slot& slot, std::size_t slotNumber, const Schedule::Taken& taken)
+    {
+        const std::string_view bytes(slot.buffer.span().data(), taken.piece.size);
         if (m_settings.width > 0) {
             const std::optional<std::size_t> column = m_schedule.StartColumn(
-                m_index, taken.number, m_decoder.DecodedLength(bytes), taken.piece.endOfInput);
+                m_index, taken.number, slot.decoder.DecodedLength(bytes), taken.piece.endOfInput);
             if (!column)
                 return false;
-            m_decoder.SetColumn(*column);
+            slot.decoder.SetColumn(*column);
         }
         // Output past what the decoder holds is written as it comes, in this piece's turn.
         const StreamDecoder::Sink overflow = [&](std::string_view out) {
             return m_schedule.WriteInTurn(m_index, taken.number, out);
         };
-        const bool decoded = taken.piece.endOfInput ? m_decoder.FinishAndHold(overflow)
-                                                    : m_decoder.FeedAndHold(bytes, overflow);
-        const bool written =
-            decoded && m_schedule.Finished(m_index, taken.number, m_decoder.held());
-        m_decoder.ReleaseHeld();
-        return written;
+        const bool decoded = taken.piece.endOfInput ? slot.decoder.FinishAndHold(overflow)
+                                                    : slot.decoder.FeedAndHold(bytes, overflow);
+        if (!decoded)
+            return false;
+        m_schedule.Finished(slotNumber, taken.number, slot.decoder.held());
+        return true;
     }
 
     std::size_t m_index;
     const PieceDecoding& m_settings;
-    DecodePipeline m_decoder;
-    PageBuffer m_buffer;
+    Slot m_slots[Schedule::SlotsPerThread];
     Schedule& m_schedule;
 };
 
 // What a thread holds of a piece's output before it waits for its turn: two pieces' worth,
-// which the entries of most tables stay within, and 1 MiB more for small pieces.
-std::size_t HeldBytes(std::size_t pieceBytes)
+// which the entries of most tables stay within, and 1 MiB more for small pieces. A single
+// thread's turn is always now: it writes as it goes, from a buffer that stays in the cache.
+std::size_t HeldBytes(const PieceDecoding& settings)
 {
-    return 2 * pieceBytes + 1024 * 1024;
+    constexpr std::size_t Cached = 256 * 1024;
+    return settings.threads == 1 ? Cached : 2 * settings.pieceBytes + 1024 * 1024;
 }
 
 } // namespace
@@ -346,14 +369,16 @@ Result<void> DecodeInPieces(InputSequence& inputs, const SubstitutionTable& tabl
                             const PieceDecoding& settings, const ResultWriter& write)
 {
     Schedule schedule(inputs, settings.threads, settings.width, write);
-    const DecodePipeline decoder(table, settings.width, settings.utf8,
-                                 HeldBytes(settings.pieceBytes));
+    const DecodePipeline decoder(table, settings.width, settings.utf8, HeldBytes(settings));
     // An exception (memory running out) stops every thread and goes on from the calling one.
     std::exception_ptr exception;
     std::mutex exceptionMutex;
     const auto run = [&](std::size_t index, const std::function<void()>& busy) {
+        // Stopped before the worker goes, so that it need not wait for pieces behind its own.
+        std::optional<Worker> worker;
         try {
-            Worker(index, decoder, settings, schedule).Run(busy);
+            worker.emplace(index, decoder, settings, schedule);
+            worker->Run(busy);
         } catch (...) {
             const std::lock_guard lock(exceptionMutex);
             if (!exception)

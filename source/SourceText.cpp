@@ -30,10 +30,21 @@ SubstitutionTable TableForLoadedFile(const SubstitutionTable& table)
 {
     SubstitutionTable plainCells;
     ApplyPreset(plainCells, PresetType::Plain);
+    // Every byte loaded at once, then cut into what each byte became.
+    std::string bytes(SubstitutionTable::Size, '\0');
+    for (int c = 0; c < SubstitutionTable::Size; ++c)
+        bytes[c] = static_cast<char>(c);
+    const std::string loaded = SubstituteFileBytes(bytes, plainCells);
     SubstitutionTable composed;
+    std::size_t at = 0;
     for (int c = 0; c < SubstitutionTable::Size; ++c) {
-        const std::string byte(1, static_cast<char>(c));
-        composed.setEntry(c, Decode(SubstituteFileBytes(byte, plainCells), table));
+        const std::size_t length =
+            SubstitutedLength(std::string_view(bytes).substr(c, 1), plainCells);
+        std::string entry;
+        for (const char character : std::string_view(loaded).substr(at, length))
+            entry += table.entry(static_cast<std::uint8_t>(character));
+        composed.setEntry(c, entry);
+        at += length;
     }
     return composed;
 }
