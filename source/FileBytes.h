@@ -22,6 +22,7 @@ Result<std::string> ReadWholeFile(const std::string& path,
                                   std::size_t limit = std::numeric_limits<std::size_t>::max(),
                                   AcceptedFiles accepted = AcceptedFiles::RegularOnly);
 
-// Replaces the file with the bytes, or leaves the previous file whole: the bytes go to a
-// temporary file in the same folder, which is renamed over the target once it is complete.
+// Replaces the file with the bytes, or leaves the previous file whole, as AtomicFileWriter
+// does: through a complete temporary that then takes the file's place (or, where the file must
+// stay the same file, is copied into it).
 Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes);
