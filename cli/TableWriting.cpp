@@ -1,8 +1,8 @@
 #include "cli/TableWriting.h"
 
 #include "cli/ErrorMessage.h"
+#include "cli/Output.h"
 #include "cli/TableLoading.h"
-#include "source/FileBytes.h"
 #include "table/CharsetFile.h"
 #include "table/TblFile.h"
 
@@ -40,9 +40,12 @@ Result<void> RunTableWriter(const CommandLine& line)
                              "ending in .tbl writes a .tbl file, which holds any table"};
         bytes = WriteCharset(table);
     }
-    if (Result<void> written = WriteFileAtomically(path, bytes); !written.ok())
-        return Named(written.error(), path, "");
-    return {};
+    // As -o writes: a regular file replaced once whole, a device or pipe written as it is.
+    Output output;
+    Result<void> written = output.Open(path);
+    if (written.ok())
+        written = output.Write(bytes);
+    return written.ok() ? output.Commit() : written;
 }
 
 std::string TableListText()

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string Program = "quillvane-decode: ";
@@ -167,6 +169,19 @@ TEST(WriteTable, ACharsetFileThatCannotHoldTheTableIsRefused)
     }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"lf.tbl", "old.charset"}));
     EXPECT_EQ(ReadFile(folder.path("old.charset")), "old");
+}
+
+TEST(WriteTable, ADeviceIsWrittenAsItIs)
+{
+    // /dev/stdout leads to the pipe the output is read from; /dev/null stays a device.
+    const DecoderRun toStdout = RunDecoder({{"--write-table", "/dev/stdout"}});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, WriteCharset(PlainTable()));
+    const DecoderRun toNull = RunDecoder({{"--write-table", "/dev/null"}});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
+    struct stat info = {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(WriteTable, AFailedWriteLeavesNothing)
