@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -69,18 +70,35 @@ public:
         return {number, read.value()};
     }
 
-    // The column piece `number` starts at, once the pieces before it have said where they end;
-    // then where this one ends, `length` decoded characters further (at 0 after an input's end).
+    // The column piece `number` starts at: the pieces of its input before it, `length` decoded
+    // characters long (and an input's end, after which the count starts at 0), told in any
+    // order. Whichever thread tells the length that was missing works out the columns of all
+    // the pieces it held up, so that no piece waits for another thread to wake first.
     std::optional<std::size_t> StartColumn(std::size_t worker, std::uint64_t number,
                                            std::size_t length, bool endOfInput)
     {
         std::unique_lock lock(m_mutex);
-        if (!WaitFor(lock, worker, number, m_columnsKnown))
+        m_lengths[number] = {length, endOfInput};
+        for (auto next = m_lengths.find(m_columnsKnown);
+             next != m_lengths.end() && next->first == m_columnsKnown;
+             next = m_lengths.find(m_columnsKnown)) {
+            m_starts[next->first] = m_column;
+            m_column =
+                next->second.endOfInput ? 0 : (m_column + next->second.length % m_width) % m_width;
+            m_lengths.erase(next);
+            Advance(m_columnsKnown);
+        }
+        // Woken by Advance when the count passes this piece.
+        m_waiting[worker] = number + 1;
+        m_wakes[worker].wait(lock,
+                             [&] { return m_columnsKnown > number || number >= m_failedPiece; });
+        m_waiting[worker] = NoPiece;
+        if (number >= m_failedPiece)
             return std::nullopt;
-        const std::size_t start = m_column;
-        m_column = endOfInput ? 0 : (start + length % m_width) % m_width;
-        Advance(m_columnsKnown);
-        return start;
+        const auto start = m_starts.find(number);
+        const std::size_t column = start->second;
+        m_starts.erase(start);
+        return column;
     }
 
     // Writes bytes of piece `number` that did not fit in what its slot may hold: waits for its
@@ -248,10 +266,17 @@ private:
     std::vector<Ready> m_ready; // per slot, its decoded piece waiting to be written
     std::size_t m_width;
     const ResultWriter& m_write;
-    std::uint64_t m_columnsKnown = 0; // pieces whose start column is known
-    std::size_t m_column = 0;         // where the last of them ends
-    std::uint64_t m_written = 0;      // pieces written
-    bool m_writing = false;           // a thread is writing ready pieces
+    struct Length
+    {
+        std::size_t length;
+        bool endOfInput;
+    };
+    std::map<std::uint64_t, Length> m_lengths;     // of pieces whose column is not yet known
+    std::map<std::uint64_t, std::size_t> m_starts; // columns known, not yet taken
+    std::uint64_t m_columnsKnown = 0;              // pieces whose start column is known
+    std::size_t m_column = 0;                      // where the last of them ends
+    std::uint64_t m_written = 0;                   // pieces written
+    bool m_writing = false;                        // a thread is writing ready pieces
     std::size_t m_writingSlot = NoSlot;
     bool m_stop = false;
     std::uint64_t m_failedPiece = NoPiece;
