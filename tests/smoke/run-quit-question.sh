@@ -5,8 +5,6 @@
 set -euo pipefail
 
 binary=$1
-work=$(mktemp -d)
-trap 'kill "${xvfb_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/xvfb.sh"
 
 fail() {
