@@ -23,6 +23,29 @@ bool IsTextField(const QObject* widget)
            qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
 }
 
+// The key, with the Latin letter it carries whatever the layout. With Control held, Qt gives
+// that letter when one of the user's layouts has it on the key; with none (a Russian layout
+// alone) the key comes with its Cyrillic letter, and its X keycode tells where it lies: these
+// are the keys of A, F, Y and Z on a QWERTY keyboard, in the evdev and the older keycodes.
+int LatinKey(const QKeyEvent& key)
+{
+    // ASCII, or a key that is no character (Escape and the like, from 0x01000000 on).
+    if (key.key() < 0x80 || key.key() >= Qt::Key_Escape)
+        return key.key();
+    switch (key.nativeScanCode()) {
+    case 38:
+        return Qt::Key_A;
+    case 41:
+        return Qt::Key_F;
+    case 29:
+        return Qt::Key_Y;
+    case 52:
+        return Qt::Key_Z;
+    default:
+        return key.key();
+    }
+}
+
 } // namespace
 
 KeyboardCommands::KeyboardCommands(QWidget* window) : QObject(window), m_window(window) {}
@@ -44,6 +67,7 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
         return false;
 
     const auto* key = static_cast<QKeyEvent*>(event);
+    const int letter = LatinKey(*key);
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     const bool control = modifiers == Qt::ControlModifier;
     if (!main) {
@@ -57,10 +81,10 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
         if (!kept)
             emit escapePressed();
         return false;
-    } else if (key->key() == Qt::Key_A && control) {
+    } else if (letter == Qt::Key_A && control) {
         emit selectAllPressed();
         return true;
-    } else if (key->key() == Qt::Key_F && control) {
+    } else if (letter == Qt::Key_F && control) {
         emit findPressed();
         return true;
     }
@@ -68,11 +92,11 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
     if (IsTextField(focused))
         return false;
     const bool controlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    if (key->key() == Qt::Key_Z && control) {
+    if (letter == Qt::Key_Z && control) {
         emit undoPressed();
         return true;
     }
-    if ((key->key() == Qt::Key_Y && control) || (key->key() == Qt::Key_Z && controlShift)) {
+    if ((letter == Qt::Key_Y && control) || (letter == Qt::Key_Z && controlShift)) {
         emit redoPressed();
         return true;
     }

@@ -78,17 +78,21 @@ void FindBarTest::ctrlFOpensTheBarOnThePane_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<Pane>("searched");
-    QTest::newRow("source pane") << "source" << Pane::Source;
-    QTest::newRow("output pane") << "output" << Pane::Output;
+    QTest::addColumn<bool>("cyrillic"); // the key of a layout with Cyrillic letters only
+    QTest::newRow("source pane") << "source" << Pane::Source << false;
+    QTest::newRow("output pane") << "output" << Pane::Output << false;
+    QTest::newRow("source pane, Cyrillic layout") << "source" << Pane::Source << true;
     // Elsewhere the bar keeps the pane chosen before; the output was chosen last.
-    QTest::newRow("a cell") << "cell" << Pane::Output;
-    QTest::newRow("the menu, a cell focused") << "menu" << Pane::Output;
+    QTest::newRow("a cell") << "cell" << Pane::Output << false;
+    QTest::newRow("a cell, Cyrillic layout") << "cell" << Pane::Output << true;
+    QTest::newRow("the menu, a cell focused") << "menu" << Pane::Output << false;
 }
 
 void FindBarTest::ctrlFOpensTheBarOnThePane()
 {
     QFETCH(QString, where);
     QFETCH(Pane, searched);
+    QFETCH(bool, cyrillic);
     WindowFixture f;
     Bar(f).paneButton(Pane::Output)->setChecked(true);
     QWidget* widget = where == QLatin1String("source")   ? &f.source()
@@ -97,6 +101,8 @@ void FindBarTest::ctrlFOpensTheBarOnThePane()
     widget->setFocus();
     if (where == QLatin1String("menu"))
         QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Find));
+    else if (cyrillic)
+        PressInCyrillicLayout(widget, 'F');
     else
         QTest::keyClick(widget, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(Bar(f).isVisible());

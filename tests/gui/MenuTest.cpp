@@ -1,4 +1,5 @@
 #include "MenuCommand.h"
+#include "Typing.h"
 #include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
@@ -59,6 +60,7 @@ private slots:
     void chosenItemsRunTheirCommands();
     void editCommandsActOnTheFocusedControl();
     void editCommandsDoNothingForCellZeroOrNoFocus();
+    void ctrlAIsTheWindowsShortcut_data();
     void ctrlAIsTheWindowsShortcut();
     void exitClosesTheWindow();
     void unknownItemsDoNothing();
@@ -225,18 +227,36 @@ void MenuTest::editCommandsDoNothingForCellZeroOrNoFocus()
     QCOMPARE(f.window->table().entry(0), "{0}");
 }
 
+void MenuTest::ctrlAIsTheWindowsShortcut_data()
+{
+    QTest::addColumn<bool>("cyrillic"); // the key of a layout with Cyrillic letters only
+    QTest::newRow("Latin layout") << false;
+    QTest::newRow("Cyrillic layout") << true;
+}
+
 void MenuTest::ctrlAIsTheWindowsShortcut()
 {
+    QFETCH(bool, cyrillic);
+    const auto pressCtrlA = [cyrillic](QWidget* widget) {
+        if (cyrillic)
+            PressInCyrillicLayout(widget, 'A');
+        else
+            QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    };
     WindowFixture f;
     f.source().setBytes("text");
     f.source().setFocus();
-    QTest::keyClick(&f.source(), Qt::Key_A, Qt::ControlModifier);
+    f.source().setCursorPosition(0, 2);
+    pressCtrlA(&f.source());
     QCOMPARE(f.source().selectedText(), QStringLiteral("text"));
+    QCOMPARE(f.source().bytes(), "text");
     QLineEdit* cell = f.window->cells().cell(66);
     cell->setFocus();
     cell->setText(QStringLiteral("xyz"));
-    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    cell->setCursorPosition(1);
+    pressCtrlA(cell);
     QCOMPARE(cell->selectedText(), QStringLiteral("xyz"));
+    QCOMPARE(cell->text(), QStringLiteral("xyz"));
 }
 
 void MenuTest::exitClosesTheWindow()

@@ -42,18 +42,25 @@ std::string Decoded(const WindowFixture& f)
     return DecodeAndWrap(f.source().bytes(), f.window->table(), 0);
 }
 
-void PressUndo(QWidget* target)
+// The keys as a Latin layout gives them, or as a layout with Cyrillic letters only does.
+void PressUndo(QWidget* target, bool cyrillic = false)
 {
-    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    if (cyrillic)
+        PressInCyrillicLayout(target, 'Z');
+    else
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
 }
 
 // The key that redoes, as the rows name it.
-void PressRedo(QWidget* target, const QString& key)
+void PressRedo(QWidget* target, const QString& key, bool cyrillic = false)
 {
-    if (key == QLatin1String("Ctrl+Y"))
-        QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+    const bool y = key == QLatin1String("Ctrl+Y");
+    const Qt::KeyboardModifiers modifiers =
+        y ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier;
+    if (cyrillic)
+        PressInCyrillicLayout(target, y ? 'Y' : 'Z', modifiers);
     else
-        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(target, y ? Qt::Key_Y : Qt::Key_Z, modifiers);
 }
 
 } // namespace
@@ -149,20 +156,26 @@ void UndoTest::keysUndoWhereNoTextFieldHasTheFocus_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("redoKey");
+    QTest::addColumn<bool>("cyrillic"); // the keys of a layout with Cyrillic letters only
     QTest::newRow("slider, Ctrl+Y") << "slider"
-                                    << "Ctrl+Y";
+                                    << "Ctrl+Y" << false;
     QTest::newRow("slider, Ctrl+Shift+Z") << "slider"
-                                          << "Ctrl+Shift+Z";
+                                          << "Ctrl+Shift+Z" << false;
     QTest::newRow("button, Ctrl+Shift+Z") << "button"
-                                          << "Ctrl+Shift+Z";
+                                          << "Ctrl+Shift+Z" << false;
     QTest::newRow("nothing focused, Ctrl+Y") << "none"
-                                             << "Ctrl+Y";
+                                             << "Ctrl+Y" << false;
+    QTest::newRow("slider, Cyrillic layout, Ctrl+Y") << "slider"
+                                                     << "Ctrl+Y" << true;
+    QTest::newRow("button, Cyrillic layout, Ctrl+Shift+Z") << "button"
+                                                           << "Ctrl+Shift+Z" << true;
 }
 
 void UndoTest::keysUndoWhereNoTextFieldHasTheFocus()
 {
     QFETCH(QString, focus);
     QFETCH(QString, redoKey);
+    QFETCH(bool, cyrillic);
     WindowFixture f;
     f.source().setBytes(Source);
     RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
@@ -180,18 +193,18 @@ void UndoTest::keysUndoWhereNoTextFieldHasTheFocus()
     else
         target->setFocus();
 
-    PressUndo(target);
+    PressUndo(target, cyrillic);
     QVERIFY(ShownBy(f) == layout);
-    PressUndo(target);
+    PressUndo(target, cyrillic);
     QCOMPARE(f.window->table().entry('q'), "q");
     QCOMPARE(f.output().bytes(), Source);
-    PressUndo(target); // nothing left to undo
+    PressUndo(target, cyrillic); // nothing left to undo
     QCOMPARE(f.window->table().entry('q'), "q");
-    PressRedo(target, redoKey);
+    PressRedo(target, redoKey, cyrillic);
     QVERIFY(ShownBy(f) == layout);
-    PressRedo(target, redoKey);
+    PressRedo(target, redoKey, cyrillic);
     QVERIFY(ShownBy(f) == spaces);
-    PressRedo(target, redoKey); // nothing left to redo
+    PressRedo(target, redoKey, cyrillic); // nothing left to redo
     QVERIFY(ShownBy(f) == spaces);
     QCOMPARE(f.output().bytes(), Decoded(f));
 }

@@ -35,3 +35,32 @@ inline void TypeIntoCell(const CellGrid& cells, int code, const QString& text)
         QTest::keyClick(cell, Qt::Key_Delete);
     TypeText(cell, text);
 }
+
+// Presses Control (and the other modifiers) with a letter key as X gives it when the user's
+// only layout is Cyrillic: the key comes with its Cyrillic letter, which Qt names in upper
+// case, and its X keycode tells which key it is. `latin` names the key by its letter on a
+// QWERTY keyboard: 'A', 'F', 'Y' or 'Z'.
+inline void PressInCyrillicLayout(QWidget* widget, char latin,
+                                  Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    struct Key
+    {
+        char latin;
+        char16_t cyrillic;
+        quint32 keycode;
+    };
+    constexpr Key Keys[] = {{'A', u'Ф', 38}, {'F', u'А', 41}, {'Y', u'Н', 29}, {'Z', u'Я', 52}};
+    for (const Key& key : Keys) {
+        if (key.latin != latin)
+            continue;
+        const QString control(QChar(latin - 'A' + 1)); // the text of Control with a letter
+        QKeyEvent press(QEvent::KeyPress, key.cyrillic, modifiers, key.keycode, key.cyrillic, 0,
+                        control);
+        QKeyEvent release(QEvent::KeyRelease, key.cyrillic, modifiers, key.keycode, key.cyrillic, 0,
+                          control);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+        return;
+    }
+    QFAIL("no such key in the Cyrillic layout");
+}
