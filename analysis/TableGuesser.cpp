@@ -14,9 +14,18 @@
 
 namespace {
 
-// The look at each language: a search of this share of the full work, over the texts' first
-// bytes.
-constexpr double ProbeEffort = 0.3;
+// The look at each language: a search of the texts' first bytes, with this share of the work of
+// a full one.
+constexpr double ProbeEffort = 0.05;
+// The search of every byte anneals several times longer than the narrower ones: it is the one
+// that decides a scrambled text, and longer annealing, more than more restarts, is what brings
+// its result up to the best table the model knows. Short texts need it most and cost least: at
+// these shares a guess of 1 KiB takes about half a second and one of 8 KiB about one, on a
+// shared machine of 15 cores.
+double FullSearchEffort(std::uint64_t length)
+{
+    return length <= 3000 ? 6.0 : 3.0;
+}
 constexpr std::size_t ProbeBytes = 2048;
 // Rounds of the greedy polish at most: each makes the moves that still improve.
 constexpr int MaxPolishRounds = 8;
@@ -71,6 +80,7 @@ struct Hypothesis
     std::vector<std::uint8_t> start;          // per local byte
     const SubstitutionTable* table = nullptr; // a standard table's entries, not searched
     double penalty = 0;                       // nats: the log of how many tables it allows
+    double effort = 1;                        // its search's work, for the settings' effort 1
 };
 
 Hypothesis StandardHypothesis(const StandardTable& standard, const TextNgrams& text,
@@ -269,8 +279,9 @@ public:
     }
 
     Evaluated Evaluate(const Hypothesis& hypothesis, int number, const LanguageModel& model,
-                       double effortScale, int lastOrder, WorkMeter* meter) const
+                       double effortShare, int lastOrder, WorkMeter* meter) const
     {
+        const double effortScale = effortShare * hypothesis.effort;
         if (hypothesis.table || hypothesis.space.movable.empty()) {
             NgramScorer scorer(m_text, model, 4);
             scorer.Reset(hypothesis.start);
@@ -436,12 +447,12 @@ public:
     }
 
     // The planned work of a hypothesis's search, in proposals.
-    std::uint64_t PlannedWork(const Hypothesis& hypothesis, double effortScale, int lastOrder) const
+    std::uint64_t PlannedWork(const Hypothesis& hypothesis, double effortShare, int lastOrder) const
     {
         if (hypothesis.table || hypothesis.space.movable.empty())
             return 0;
-        const Effort effort =
-            EffortFor(m_text.length, hypothesis.space.movable.size(), effortScale);
+        const Effort effort = EffortFor(m_text.length, hypothesis.space.movable.size(),
+                                        effortShare * hypothesis.effort);
         std::uint64_t work = 0;
         for (const auto& stage : effort.plan.stages) {
             if (stage.order <= lastOrder)
@@ -497,6 +508,7 @@ std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& g
         [](int c) { return c >= 0x80; }));
     list.push_back(SearchHypothesis("all bytes scrambled", text, givens, model, settings, any,
                                     [](int c) { return c != 0; }));
+    list.back().effort = FullSearchEffort(text.length);
     return list;
 }
 
