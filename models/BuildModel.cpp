@@ -2,7 +2,10 @@
 // the held-out and tuning parts of the same texts beside it.
 //
 //   quillvane-build-model --language ru --model ru.qvm --held-out held-out-ru.txt
-//       [--tuning tuning-ru.txt] [--mix OTHER_DIR --mix-share 0.12] TEXT_DIR
+//       [--tuning tuning-ru.txt] [--more MORE_DIR] [--mix OTHER_DIR --mix-share 0.12] TEXT_DIR
+//
+// MORE_DIR holds documents read after TEXT_DIR's, for training and tuning only: the held-out
+// texts stay those of TEXT_DIR.
 //
 // Or writes the second benchmark set: prose of documentation that no model is built from,
 // an even share from each package (one folder each in PACKAGES_DIR).
@@ -31,6 +34,7 @@ struct Options
     std::string heldOutPath;
     std::string tuningPath;
     std::string textDir;
+    std::string moreDir;
     std::string mixDir;
     double mixShare = 0;
     std::string unseenPath;
@@ -50,6 +54,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.heldOutPath = value();
         else if (argument == "--tuning")
             options.tuningPath = value();
+        else if (argument == "--more")
+            options.moreDir = value();
         else if (argument == "--mix")
             options.mixDir = value();
         else if (argument == "--mix-share")
@@ -87,10 +93,19 @@ struct Document
     std::vector<TextRole> roles;
 };
 
+// Where the blocks of consecutive paragraphs stand, across the folders read.
+struct BlockCount
+{
+    std::uint64_t block = 0;
+    std::size_t bytes = 0;
+};
+
 // The documents of a folder in name order, converted and split, every paragraph seen before
 // (in any document) dropped so that boilerplate counts once and no held-out paragraph is also
-// trained on.
-std::vector<Document> ReadDocuments(const std::string& dir, std::set<std::string>& seen)
+// trained on. The blocks go on from `blocks`; `holdOut` false makes the held-out ones tuning
+// text, so that a folder read after the others leaves the held-out texts as they were.
+std::vector<Document> ReadDocuments(const std::string& dir, std::set<std::string>& seen,
+                                    BlockCount& blocks, bool holdOut = true)
 {
     std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -98,8 +113,6 @@ std::vector<Document> ReadDocuments(const std::string& dir, std::set<std::string
     std::sort(paths.begin(), paths.end());
 
     std::vector<Document> documents;
-    std::uint64_t block = 0;
-    std::size_t blockBytes = 0;
     for (const auto& path : paths) {
         Document document;
         std::string text = ReadFileBytes(path);
@@ -108,12 +121,14 @@ std::vector<Document> ReadDocuments(const std::string& dir, std::set<std::string
         for (std::string& paragraph : SplitParagraphs(ConvertUtf8ToWindows1251(text))) {
             if (!seen.insert(paragraph).second)
                 continue;
-            blockBytes += paragraph.size();
-            document.roles.push_back(RoleOfBlock(block));
+            blocks.bytes += paragraph.size();
+            const TextRole role = RoleOfBlock(blocks.block);
+            document.roles.push_back(role == TextRole::HeldOut && !holdOut ? TextRole::Tuning
+                                                                           : role);
             document.paragraphs.push_back(std::move(paragraph));
-            if (blockBytes >= 4096) {
-                ++block;
-                blockBytes = 0;
+            if (blocks.bytes >= 4096) {
+                ++blocks.block;
+                blocks.bytes = 0;
             }
         }
         documents.push_back(std::move(document));
@@ -173,7 +188,8 @@ std::string UnseenProse(const std::string& packagesDir, const std::string& langu
         std::set<std::string> seen;
         std::vector<std::string> prose;
         std::size_t bytes = 0;
-        for (const Document& document : ReadDocuments(package.string(), seen)) {
+        BlockCount blocks;
+        for (const Document& document : ReadDocuments(package.string(), seen, blocks)) {
             for (const std::string& paragraph : document.paragraphs) {
                 if (IsProseLike(paragraph, language)) {
                     prose.push_back(paragraph);
@@ -211,9 +227,10 @@ int main(int argc, char** argv)
 {
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: quillvane-build-model --language LANG --model OUT "
-                             "--held-out OUT [--tuning OUT] [--mix DIR --mix-share S] DIR\n"
-                             "       quillvane-build-model --language LANG --unseen OUT DIR\n");
+        std::fprintf(stderr,
+                     "usage: quillvane-build-model --language LANG --model OUT "
+                     "--held-out OUT [--tuning OUT] [--more DIR] [--mix DIR --mix-share S] DIR\n"
+                     "       quillvane-build-model --language LANG --unseen OUT DIR\n");
         return 2;
     }
     if (!options->unseenPath.empty()) {
@@ -226,10 +243,17 @@ int main(int argc, char** argv)
         return 0;
     }
     std::set<std::string> seen;
-    const std::vector<Document> documents = ReadDocuments(options->textDir, seen);
+    BlockCount blocks;
+    std::vector<Document> documents = ReadDocuments(options->textDir, seen, blocks);
+    if (!options->moreDir.empty()) {
+        for (Document& document : ReadDocuments(options->moreDir, seen, blocks, false))
+            documents.push_back(std::move(document));
+    }
     std::set<std::string> mixSeen;
-    const std::vector<Document> mixed =
-        options->mixDir.empty() ? std::vector<Document>{} : ReadDocuments(options->mixDir, mixSeen);
+    BlockCount mixBlocks;
+    const std::vector<Document> mixed = options->mixDir.empty()
+                                            ? std::vector<Document>{}
+                                            : ReadDocuments(options->mixDir, mixSeen, mixBlocks);
 
     std::unordered_map<std::uint32_t, std::uint32_t> counts;
     counts.reserve(4 << 20);

@@ -204,7 +204,10 @@ std::string ConvertHtmlToText(std::string_view html)
             }
             const std::string tag = lower(inside.substr(nameStart, nameEnd - nameStart));
             i = end + 1;
-            if (nameStart == 0 && (tag == "script" || tag == "style" || tag == "head")) {
+            // Mallard help pages keep their credits and licence in "info", as HTML does in
+            // "head".
+            if (nameStart == 0 &&
+                (tag == "script" || tag == "style" || tag == "head" || tag == "info")) {
                 const std::size_t close = lower(html.substr(i)).find("</" + tag);
                 i = close == std::string::npos ? html.size() : i + close;
                 continue;

@@ -10,7 +10,8 @@
 // characters except LF and TAB vanish.
 std::string ConvertUtf8ToWindows1251(std::string_view utf8);
 
-// The text of an HTML page (UTF-8): scripts, styles and the head dropped, block elements made
+// The text of an HTML page (UTF-8), or of a Mallard help page: scripts, styles, the head (the
+// help page's info) dropped, block elements made
 // paragraphs of one line each, the other tags removed, character references decoded.
 std::string ConvertHtmlToText(std::string_view html);
 
