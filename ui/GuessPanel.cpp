@@ -107,6 +107,12 @@ void GuessPanel::start()
 {
     if (m_run != nullptr)
         return;
+    if (m_source.bytes().empty()) {
+        m_guessed.reset();
+        m_apply->setEnabled(false);
+        m_status->setText(QStringLiteral("Исходный текст пуст: угадывать нечего."));
+        return;
+    }
     GuessSettings settings;
     settings.language = static_cast<Language>(m_language->currentData().toInt());
     settings.start = m_changes.table();

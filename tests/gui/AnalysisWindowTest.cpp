@@ -90,6 +90,7 @@ private slots:
     void aCribMatchAgainstAGivenEntryIsMarked();
     void aGuessIsAppliedAndUndoneKeepingGivenEntries();
     void aStoppedGuessAppliesNothing();
+    void anEmptyTextIsNotGuessed();
     void aGuessOfATextSinceReplacedAppliesNothing_data();
     void aGuessOfATextSinceReplacedAppliesNothing();
     void theDetectedCodePageIsAppliedAsTheTable();
@@ -315,6 +316,26 @@ void AnalysisWindowTest::aStoppedGuessAppliesNothing()
     guess.applyGuess();
     QVERIFY(f.window->table() == before);
     QVERIFY(guess.preview()->toPlainText().isEmpty());
+    QVERIFY(!f.context().tableChanges.canUndo());
+}
+
+void AnalysisWindowTest::anEmptyTextIsNotGuessed()
+{
+    WindowFixture f;
+    f.source().setBytes(Scrambled(RussianProse(), Scrambling(8)));
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    guess.setEffort(0.1);
+    guess.start();
+    QVERIFY(WaitForTheGuess(guess));
+    QVERIFY(guess.applyButton()->isEnabled());
+    // A guess shown for the old text goes with it; an empty text is not guessed at all.
+    f.source().setBytes("");
+    QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
+    QVERIFY(!guess.isRunning());
+    QCOMPARE(guess.status()->text(), QStringLiteral("Исходный текст пуст: угадывать нечего."));
+    QVERIFY(!guess.applyButton()->isEnabled());
+    guess.applyGuess();
     QVERIFY(!f.context().tableChanges.canUndo());
 }
 
