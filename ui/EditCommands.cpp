@@ -31,7 +31,8 @@ template <typename Field> void Send(Field& field, EditCommand command)
 void SendEditCommand(const CommandContext& controls, EditCommand command)
 {
     QWidget* focused = QApplication::focusWidget();
-    if (controls.controlNumber(focused) <= 0)
+    // The numbered controls above 0, and the text field of the find bar.
+    if (focused == nullptr || controls.controlNumber(focused) == 0)
         return;
     if (auto* pane = qobject_cast<TextPane*>(focused))
         Send(*pane, command);

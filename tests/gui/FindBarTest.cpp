@@ -55,6 +55,7 @@ private slots:
     void anEditedOutputSelectsNoSource();
     void aMatchInALongOutputStillGoingInIsSelectedWhereItIs();
     void escapeClosesTheBarAndNotTheProgram();
+    void theEditKeysAndCommandsWorkInTheField();
 };
 
 void FindBarTest::theBarLiesWhereNoControlIs()
@@ -248,6 +249,30 @@ void FindBarTest::escapeClosesTheBarAndNotTheProgram()
     QTest::keyClick(&f.output(), Qt::Key_Escape);
     QTRY_VERIFY(!f.window->isVisible());
     QVERIFY(f.prompts.unexpected().isEmpty());
+}
+
+void FindBarTest::theEditKeysAndCommandsWorkInTheField()
+{
+    WindowFixture f;
+    OpenWithCtrlF(f, &f.source(), QStringLiteral("word"));
+    QLineEdit* field = Bar(f).textField();
+    // Ctrl+A is the window's shortcut, which selects all in the focused field.
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(field->selectedText(), QStringLiteral("word"));
+    field->setCursorPosition(4);
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::SelectAll));
+    QCOMPARE(field->selectedText(), QStringLiteral("word"));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Cut));
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Paste));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Paste));
+    QCOMPARE(field->text(), QStringLiteral("wordword"));
+    // The bar's other controls have no text: the commands leave the panes and cells alone.
+    f.source().setBytes("text");
+    Bar(f).caseBox()->setFocus();
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Paste));
+    QCOMPARE(f.source().bytes(), "text");
+    QCOMPARE(field->text(), QStringLiteral("wordword"));
 }
 
 QTEST_MAIN(FindBarTest)
