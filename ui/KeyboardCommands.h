@@ -11,7 +11,8 @@ class QWidget;
 // find bar, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo changes of the table unless a
 // text field has the focus, whose own keys they stay. Only keys pressed in `window` count, so
 // an Escape that closes a dialog or a menu closes just that; in the windows named with
-// undoAlsoIn, undo and redo count as well.
+// undoAlsoIn, undo and redo count as well. The letters are the keys' Latin letters in any
+// keyboard layout, a Cyrillic one alone included.
 class KeyboardCommands final : public QObject
 {
     Q_OBJECT
