@@ -6,16 +6,21 @@
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
 #include "source/FileBytes.h"
+#include "table/DecodedLength.h"
 #include "table/Encoding.h"
 #include "table/Utf8Reading.h"
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <limits>
 
 namespace {
+
+// The most text one run encodes, all its inputs together: what the window's panes take. All of
+// it is held, with its bytes, until the last input has encoded.
+constexpr std::size_t MaxEncodedText = MaxTextBytes;
 
 // "line 3, column 7": where the character at `index` of the Windows-1251 text stands. A line
 // ends at LF; columns count characters, which are the same in the UTF-8 the user may have
@@ -71,24 +76,33 @@ Result<std::string> FromUtf8(std::string_view utf8, const std::string& name)
     return text;
 }
 
-// A named file is read whole at its size; standard input as it comes.
-Result<std::string> ReadInput(const std::optional<std::string>& input, std::span<char> buffer)
+// A named file is read whole at its size; standard input as it comes. Either stops short of
+// more than `limit` bytes, with TooLarge and EFBIG.
+Result<std::string> ReadInput(const std::optional<std::string>& input, std::span<char> buffer,
+                              std::size_t limit)
 {
     if (input) {
-        Result<std::string> file =
-            ReadWholeFile(*input, std::numeric_limits<std::size_t>::max(), AcceptedFiles::Any);
+        Result<std::string> file = ReadWholeFile(*input, limit, AcceptedFiles::Any);
         if (!file.ok())
             return Named(file.error(), input, "standard input");
         return file;
     }
     std::string bytes;
-    Result<void> read = ReadInChunks(input, buffer, [&](std::string_view chunk) {
+    Result<void> read = ReadInChunks(input, buffer, [&](std::string_view chunk) -> Result<void> {
+        if (chunk.size() > limit - bytes.size())
+            return Error{ErrorKind::TooLarge, EFBIG, QuotedName(input, "standard input")};
         bytes += chunk;
-        return Result<void>();
+        return {};
     });
     if (!read.ok())
         return read.error();
     return bytes;
+}
+
+// The reading stopped at the limit, rather than for want of memory (ENOMEM).
+bool IsAboveTheLimit(const Error& error)
+{
+    return error.kind == ErrorKind::TooLarge && error.systemError == EFBIG;
 }
 
 } // namespace
@@ -106,10 +120,17 @@ Result<void> RunEncoder(const CommandLine& line)
     // All of it is held back until every input has encoded, so a failure writes nothing.
     const PageBuffer buffer(line.bufferSize);
     std::string bytes;
+    std::size_t room = MaxEncodedText;
     for (const std::optional<std::string>& input : line.inputs) {
         const std::string name = QuotedName(input, "standard input");
-        Result<std::string> read = ReadInput(input, buffer.span());
-        if (read.ok() && line.utf8)
+        Result<std::string> read = ReadInput(input, buffer.span(), room);
+        if (!read.ok() && IsAboveTheLimit(read.error()))
+            return EncodeError(name, "more than " + std::to_string(MaxEncodedText >> 20) +
+                                         " MiB of text, the most one run encodes");
+        if (!read.ok())
+            return read.error();
+        room -= read.value().size();
+        if (line.utf8)
             read = FromUtf8(read.value(), name);
         if (!read.ok())
             return read.error();

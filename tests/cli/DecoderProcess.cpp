@@ -17,7 +17,8 @@ extern char** environ;
 DecoderRun RunDecoder(const DecoderCall& call)
 {
     const TempFolder streams;
-    const std::string in = streams.write("stdin", call.input);
+    const std::string in =
+        call.stdinPath.empty() ? streams.write("stdin", call.input) : call.stdinPath;
     const std::string out = call.stdoutPath.empty() ? streams.path("stdout") : call.stdoutPath;
     const std::string err = streams.path("stderr");
 

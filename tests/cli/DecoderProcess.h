@@ -24,6 +24,7 @@ struct DecoderCall
     // The most memory the decoder may map (RLIMIT_AS), set by prlimit(1) before it starts.
     std::optional<rlim_t> addressSpaceLimit = {};
     bool appendToStdout = false; // stdoutPath is opened for appending, not emptied
+    std::string stdinPath = {};  // not empty: the file standard input is, in place of `input`
 };
 
 // Whether DecoderRun::peakKiB tells the decoder's own needs: under AddressSanitizer it holds

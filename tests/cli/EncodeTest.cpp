@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 #include <random>
 
@@ -156,6 +157,58 @@ TEST(Encode, StandardOutputGetsNothingWhenARunStops)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, Program + "cannot encode standard input: line 1, column 1: no entry gives "
                                  "'q' (0x71)\n");
+}
+
+TEST(Encode, MoreTextThanOneRunHoldsIsRefusedBeforeItIsRead)
+{
+    // The run holds its text whole: the window's limit of 512 MiB, for all inputs together. A
+    // device is read up to it, a sparse file is refused at its size.
+    constexpr std::uintmax_t Limit = std::uintmax_t{512} << 20;
+    const TempFolder folder;
+    const auto sparse = [&](const std::string& name, std::uintmax_t size) {
+        const std::string path = folder.write(name, "");
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const std::string above = sparse("above", Limit + 1);
+    const std::string abc = folder.write("abc", "abc");
+    const std::string fillsTheRest = sparse("fills-the-rest", Limit - 3);
+    const std::string oneMore = sparse("one-more", Limit - 2);
+    const std::string out = folder.write("out", "old");
+    const std::string refused = ": more than 512 MiB of text, the most one run encodes\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> inputs;
+        std::string stdinPath;
+        std::string message; // after "cannot encode "
+    };
+    const Case cases[] = {
+        {"device", {"/dev/zero"}, "", "'/dev/zero'" + refused},
+        {"sparse file", {above}, "", "'" + above + "'" + refused},
+        {"standard input", {"-"}, above, "standard input" + refused},
+        {"inputs together", {abc, oneMore}, "", "'" + oneMore + "'" + refused},
+        // Exactly the limit is read, and then stops at its first zero byte.
+        {"the limit itself",
+         {abc, fillsTheRest},
+         "",
+         "'" + fillsTheRest + "': line 1, column 1: no entry gives 0x00\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--encode", "-o", out};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        DecoderCall call{.arguments = arguments, .stdinPath = c.stdinPath};
+#if !defined(__SANITIZE_ADDRESS__)
+        // Room for the text and its bytes, which an unbounded reading of /dev/zero outgrows.
+        call.addressSpaceLimit = rlim_t{3} << 29;
+#endif
+        const DecoderRun run = RunDecoder(call);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_EQ(run.err, Program + "cannot encode " + c.message) << c.name;
+        EXPECT_EQ(ReadFile(out), "old") << c.name;
+    }
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"abc", "above", "fills-the-rest", "one-more", "out"}));
 }
 
 } // namespace
