@@ -10,7 +10,6 @@
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
 #include "cli/Warning.h"
-#include "source/FileBytes.h"
 #include "table/CharsetFile.h"
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
@@ -243,8 +242,8 @@ Result<void> GuessAndWrite(const CommandLine& line, const std::vector<std::strin
                          "write it to a .tbl file instead"};
         bytes = WriteCharset(guess.table);
     }
-    if (Result<void> written = WriteFileAtomically(path, bytes); !written.ok())
-        return Named(written.error(), path, "standard output");
+    if (Result<void> written = WriteOutputFile(path, bytes); !written.ok())
+        return written;
     PrintSummary(guess, given);
     return {};
 }

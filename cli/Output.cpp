@@ -81,3 +81,12 @@ Result<void> Output::Named(Result<void> result) const
         error.kind = ErrorKind::CannotCreate;
     return ::Named(std::move(error), m_path, "standard output");
 }
+
+Result<void> WriteOutputFile(const std::string& path, std::string_view bytes)
+{
+    Output output;
+    Result<void> written = output.Open(path);
+    if (written.ok())
+        written = output.Write(bytes);
+    return written.ok() ? output.Commit() : written;
+}

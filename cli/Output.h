@@ -28,3 +28,7 @@ private:
     std::optional<AtomicFileWriter> m_file;
     FileDescriptor m_stream; // a device or pipe written directly
 };
+
+// Writes the bytes whole to the path as Output writes them: a regular file replaced once
+// complete, a device or a pipe as it is.
+Result<void> WriteOutputFile(const std::string& path, std::string_view bytes);

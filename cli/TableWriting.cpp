@@ -40,12 +40,7 @@ Result<void> RunTableWriter(const CommandLine& line)
                              "ending in .tbl writes a .tbl file, which holds any table"};
         bytes = WriteCharset(table);
     }
-    // As -o writes: a regular file replaced once whole, a device or pipe written as it is.
-    Output output;
-    Result<void> written = output.Open(path);
-    if (written.ok())
-        written = output.Write(bytes);
-    return written.ok() ? output.Commit() : written;
+    return WriteOutputFile(path, bytes);
 }
 
 std::string TableListText()

@@ -3,6 +3,7 @@
 
 #include "AnalysisTexts.h"
 
+#include "table/CharsetFile.h"
 #include "table/CodePages.h"
 #include "table/Presets.h"
 #include "table/TblFile.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,21 +88,52 @@ TEST(GuessTable, RefusesACharsetFileThatCannotHoldIt)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"in"});
 }
 
-TEST(GuessTable, WritesACharsetFileWhenTheTableFitsOne)
+// Only the letters are scrambled: the line breaks stay bytes 10 and 13.
+std::array<std::uint8_t, 256> LettersMoved()
 {
-    const TempFolder folder;
-    // Only the letters are scrambled: the line breaks stay bytes 10 and 13.
     std::array<std::uint8_t, 256> permutation;
     for (int b = 0; b < 256; ++b)
         permutation[b] = static_cast<std::uint8_t>(b >= 0xC0 ? 0xC0 + (b - 0xC0 + 7) % 64 : b);
+    return permutation;
+}
+
+TEST(GuessTable, WritesACharsetFileWhenTheTableFitsOne)
+{
+    const TempFolder folder;
     const std::string original = WithCrLf(RussianProse());
-    const std::string scrambled = Scrambled(original, permutation);
+    const std::string scrambled = Scrambled(original, LettersMoved());
     const DecoderRun run =
         RunDecoder({{"--guess-table", folder.path("out.charset"), folder.write("in", scrambled)}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const DecoderRun decoded = RunDecoder({{"-c", folder.path("out.charset"), folder.path("in")}});
     EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
     EXPECT_GE(Accuracy(PlainTable(), decoded.out, original), 0.98);
+}
+
+TEST(GuessTable, WritesWhereOutputWould)
+{
+    // As -o writes: /dev/stdout where standard output stands (after what the file it appends to
+    // held), /dev/null as the device it is.
+    const TempFolder folder;
+    const std::string input =
+        folder.write("in", Scrambled(WithCrLf(RussianProse()), LettersMoved()));
+    const std::string log = folder.write("log", "before\n");
+    const DecoderRun toStdout = RunDecoder({.arguments = {"--guess-table", "/dev/stdout", input},
+                                            .stdoutPath = log,
+                                            .appendToStdout = true});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    const std::string written = ReadFile(log);
+    ASSERT_TRUE(written.starts_with("before\n")) << written.substr(0, 100);
+    SubstitutionTable table = PlainTable();
+    EXPECT_EQ(ReadCharset(written.substr(7), table).count(), 256u);
+    EXPECT_GE(Accuracy(table, ReadFile(input), WithCrLf(RussianProse())), 0.98);
+
+    const DecoderRun toNull = RunDecoder({{"--guess-table", "/dev/null", input}});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
+    struct stat info = {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in", "log"}));
 }
 
 TEST(GuessTable, KeepsTheGivenEntries)
