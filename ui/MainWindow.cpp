@@ -123,8 +123,10 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     connect(m_cells, &CellGrid::cellEdited, m_tableChanges, &TableChanges::takeCellEdit);
     connect(m_cells, &CellGrid::cellFocusChanged, this, [this] {
         m_tableChanges->endCellEdits();
-        m_context->refreshOutput();
+        m_context->refreshOutput.soon();
     });
+    // A refresh still to come is made from the source as it is.
+    connect(m_sourcePane, &TextPane::textAboutToChange, m_outputPane, &TextPane::settle);
 
     // After the cells, so that it comes last in the Tab order.
     auto* findBar = new FindBar(*m_sourcePane, *m_outputPane, m_table, *m_widthSlider, area);
@@ -181,7 +183,8 @@ void MainWindow::onWidthChanged()
     const int width = m_widthSlider->value();
     setWindowTitle(QStringLiteral("Quillvane 1.3.2d, w:") + QString::number(width));
     m_widthSlider->setToolTip(QString::number(width));
-    m_context->refreshOutput();
+    // A drag notifies at every step: the steps that queue meanwhile make one refresh.
+    m_context->refreshOutput.soon();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 class Prompts;
 class QSlider;
 class SubstitutionTable;
@@ -17,8 +20,16 @@ public:
     // to the display line it showed at its top. An output longer than MaxTextBytes is not
     // made: the pane keeps its text and a message says why.
     void operator()() const;
+    // The same refresh, with the table and the width as they are now, made later: once the
+    // events waiting now (keystrokes typed meanwhile among them) have been handled, or as soon
+    // as anything reads or shows the output, or before the source changes. Several in a row
+    // make one. A too long output is told of at once.
+    void soon() const;
 
 private:
+    // The length the output would have, or none (and the message) when it is too long.
+    std::optional<std::size_t> outputLength(std::size_t width) const;
+
     const SubstitutionTable& m_table;
     const TextPane& m_source;
     TextPane& m_output;

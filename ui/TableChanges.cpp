@@ -16,9 +16,6 @@ void TableChanges::record(const TableState& before, bool refreshes, std::optiona
 {
     m_zeroByteText = FromWidgetText(m_cells.cell(0)->text());
     m_history.record(before, state(), refreshes, run);
-    if (refreshes)
-        m_refreshOutput();
-    emit changed();
 }
 
 void TableChanges::apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output,
@@ -32,6 +29,9 @@ void TableChanges::apply(const std::function<Cells(SubstitutionTable&)>& edit, O
     else
         m_given &= ~written;
     record(before, output == Output::Refresh, std::nullopt);
+    if (output == Output::Refresh)
+        m_refreshOutput();
+    emit changed();
 }
 
 void TableChanges::takeCellEdit(int code)
@@ -43,6 +43,9 @@ void TableChanges::takeCellEdit(int code)
         m_given.set(code);
     }
     record(before, true, code);
+    // Keystrokes that queue while a refresh runs make one refresh.
+    m_refreshOutput.soon();
+    emit changed();
 }
 
 void TableChanges::undo()

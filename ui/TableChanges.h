@@ -53,7 +53,8 @@ public:
     void apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output,
                Writer writer = Writer::Command);
     // Takes the text the user gave cell N into entry N, a given entry from now on (cell 0
-    // keeps it as the cell's text only), and refreshes. One cell's edits in a row are one step.
+    // keeps it as the cell's text only), and refreshes soon (OutputRefresh::soon). One cell's
+    // edits in a row are one step.
     void takeCellEdit(int code);
     // The next edit of a cell starts a step of its own.
     void endCellEdits() { m_history.endRun(); }
@@ -75,6 +76,7 @@ signals:
 
 private:
     TableState state() const { return {m_table, m_zeroByteText, m_given}; }
+    // Records the step from `before` to now; `refreshes` whether it refreshes the output.
     void record(const TableState& before, bool refreshes, std::optional<int> run);
     void show(const std::optional<StepEffect>& effect, TableState state);
 

@@ -73,10 +73,18 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
         m_bytes.reset();
         m_byteCounts.reset();
     });
+    // The editor tells of a user's edit before it makes it. The program's own changes of the
+    // editor's text go in with these notices off, and setBytes tells of them itself.
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+            emit textAboutToChange();
+    });
 }
 
 const std::string& TextPane::bytes() const
 {
+    if (m_coming)
+        makeComingText();
     if (!m_bytes) {
         const auto* text =
             static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
@@ -95,6 +103,9 @@ const ByteCounts& TextPane::byteCounts() const
 
 void TextPane::setBytes(std::string cp1251, bool keepTop)
 {
+    emit textAboutToChange();
+    m_coming = nullptr;
+    m_editorBehind = false;
     m_byteCounts.reset();
     // A refresh builds its next text in the buffer of the one before; other texts keep none.
     if (keepTop && m_bytes)
@@ -102,6 +113,11 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
     else
         std::string().swap(m_spare);
     m_bytes = std::move(cp1251);
+    showBytes(keepTop);
+}
+
+void TextPane::showBytes(bool keepTop)
+{
     const std::string& text = *m_bytes;
     if (!startBackground(keepTop)) {
         cancelBackground();
@@ -119,12 +135,60 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
 
 bool TextPane::replaceBytes(std::string cp1251, bool keepTop)
 {
+    m_coming = nullptr; // replaced unmade
     if (bytes() == cp1251) {
         m_spare = std::move(cp1251);
         return false;
     }
     setBytes(std::move(cp1251), keepTop);
     return true;
+}
+
+void TextPane::setBytesSoon(TextMaker make)
+{
+    m_coming = std::move(make);
+    if (hasFocus()) {
+        settle();
+        return;
+    }
+    // Posted events come after the input events that the window system has already handed
+    // over: keys typed while a refresh ran are all taken in before this one runs.
+    if (m_settlePosted)
+        return;
+    m_settlePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_settlePosted = false;
+            settle();
+        },
+        Qt::QueuedConnection);
+}
+
+void TextPane::makeComingText() const
+{
+    const TextMaker make = std::exchange(m_coming, nullptr);
+    std::string text = std::move(m_spare);
+    make(text);
+    if (text == bytes()) {
+        m_spare = std::move(text);
+        return;
+    }
+    m_spare = std::move(*m_bytes);
+    m_bytes = std::move(text);
+    m_byteCounts.reset();
+    m_editorBehind = true;
+}
+
+void TextPane::settle()
+{
+    if (m_coming)
+        makeComingText();
+    if (!m_editorBehind)
+        return;
+    m_editorBehind = false;
+    const BusyCursor busy(m_bytes->size());
+    showBytes(true);
 }
 
 std::string TextPane::takeSpareBuffer()
@@ -307,6 +371,7 @@ TextPane::~TextPane()
 
 void TextPane::paintEvent(QPaintEvent* event)
 {
+    settle();
     if (m_background)
         showLinesInView();
     if (m_layoutDeferred && !m_layingOut) {
@@ -477,6 +542,7 @@ void TextPane::loadNextPiece()
 
 void TextPane::finishBackground()
 {
+    settle(); // a text to come goes in first
     if (!m_background)
         return;
     m_backgroundTimer->stop();

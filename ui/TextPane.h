@@ -5,6 +5,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,17 @@ public:
     void setBytes(std::string cp1251, bool keepTop = false);
     // Sets the text unless the pane already holds exactly that text; returns whether it did.
     bool replaceBytes(std::string cp1251, bool keepTop = false);
+    // Writes a text into the buffer it is given (the pane's spare one, of any content).
+    using TextMaker = std::function<void(std::string& text)>;
+    // Sets, with the top kept, the text that `make` gives, which must not depend on anything
+    // that changes before it is made: it is made when the text is first read, and goes into
+    // the editor once the events waiting now have been handled, or before the pane is painted
+    // or used. So events that queue meanwhile (keystrokes) make one text, not one each. A text
+    // given before then, this way or by setBytes, replaces it; a pane with the focus takes it
+    // at once. If it is the text the pane holds, the pane is left alone.
+    void setBytesSoon(TextMaker make);
+    // Puts a text given with setBytesSoon into the editor now.
+    void settle();
     // The buffer of the text before the last one, to build the next text in: a buffer of the
     // right size spares the memory system the work of a fresh one. Empty when there is none.
     std::string takeSpareBuffer();
@@ -63,6 +75,8 @@ public:
 signals:
     // The program replaced the whole text (a user's edit raises textChanged instead).
     void textReplaced();
+    // The text is about to change: the program sets a new one, or the user edits it.
+    void textAboutToChange();
 
 protected:
     bool event(QEvent* event) override;
@@ -86,6 +100,9 @@ private:
     };
 
     void setEditorText(std::string_view cp1251, bool keepTop);
+    // Puts the text into the editor, in the background when it is long.
+    void showBytes(bool keepTop);
+    void makeComingText() const;
 
     // A text on its way into the editor in the background.
     struct Background;
@@ -111,7 +128,12 @@ private:
     // next change, so that refreshing a big text does not convert it back every time.
     mutable std::optional<std::string> m_bytes;
     mutable std::optional<ByteCounts> m_byteCounts;
-    std::string m_spare;
+    mutable std::string m_spare;
+    // A text given with setBytesSoon and not yet made; once made, it is in m_bytes, and the
+    // editor still shows the text before until it is settled.
+    mutable TextMaker m_coming;
+    mutable bool m_editorBehind = false;
+    bool m_settlePosted = false;
     std::string m_utf8; // the last text as it went into the editor
     std::unique_ptr<Background> m_background;
     QTimer* m_backgroundTimer = nullptr;

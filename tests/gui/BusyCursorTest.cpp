@@ -82,10 +82,12 @@ void BusyCursorTest::longWorkShowsTheWaitCursor()
         QObject::connect(pane, &TextPane::textReplaced, pane,
                          [&seen] { seen.append(OverrideCursorShape()); });
 
-    if (byTheSlider)
+    if (byTheSlider) {
         f.window->widthSlider()->setValue(40);
-    else
+        f.runPostedRefresh();
+    } else {
         f.loadSourceFile(folder.path("text.txt"));
+    }
 
     QCOMPARE(seen, cursors);
     QCOMPARE(OverrideCursorShape(), -1);
@@ -175,6 +177,7 @@ void BusyCursorTest::aLongLineIsLaidOutAfterTheWindowIsPaintedUnderTheWaitCursor
     QGuiApplication::clipboard()->setText(QString(300, u'x'));
     RunMenuCommand(f.context(), MenuItem::Paste);
     QCOMPARE(f.output().bytes().size(), std::size_t{300000});
+    f.runPostedRefresh();
     QCOMPARE(OverrideCursorShape(), int(Qt::WaitCursor));
 
     QTRY_VERIFY(log.panePass != PaintLog::NotYet);

@@ -31,6 +31,13 @@ struct WindowFixture
     TextPane& output() const { return *window->outputPane(); }
     const CommandContext& context() const { return window->context(); }
 
+    // What the window does once it has handled the events that were waiting: a refresh asked
+    // for soon (by a cell's edit or focus, or the slider) goes into the output pane.
+    void runPostedRefresh() const
+    {
+        QCoreApplication::sendPostedEvents(&output(), QEvent::MetaCall);
+    }
+
     // Loads the file as a drop or the command line does.
     void loadSourceFile(const FilePath& path) const { LoadSourceText(context(), path); }
 
