@@ -18,6 +18,7 @@
 #include "ui/StoredTextValidator.h"
 #include "ui/TableChanges.h"
 #include "ui/TextPane.h"
+#include "ui/WrapPacing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -101,6 +102,7 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     m_substitutionField->setValidator(new StoredTextValidator(m_substitutionField));
 
     BuildMenu(*menuBar(), [this](MenuItem item) { RunMenuCommand(*m_context, item); });
+    new WrapPacing(this);
     auto* keys = new KeyboardCommands(this);
     qApp->installEventFilter(keys);
     // Once the key is handled: the question before quitting must not open in the middle of

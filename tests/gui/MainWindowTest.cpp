@@ -212,8 +212,11 @@ void MainWindowTest::refreshKeepsTheTopTextLineOfWrappedLines()
         return f.output().SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                                         static_cast<unsigned long>(f.output().firstVisibleLine()));
     };
-    // The editor wraps in idle time; wait until it has wrapped the lines above the last one.
-    QTRY_VERIFY(f.output().SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 299UL) > 299);
+    // The editor wraps in idle time; wait until it has wrapped the lines above the last one,
+    // each into as many display lines as the first (the lines on show are wrapped at once).
+    QTRY_VERIFY(f.output().SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0UL) > 1 &&
+                f.output().SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 299UL) ==
+                    299 * f.output().SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0UL));
     f.output().scrollLines(120); // each text line takes more than one display line
     const int line = f.output().firstVisibleLine();
     const long textLine = topTextLine();
