@@ -344,6 +344,9 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
     // work of a fresh one at every refresh of a short text.
     ToUtf8Into(cp1251, m_utf8);
     SendScintilla(SCI_CLEARALL);
+    // Room for the whole text at once: in a buffer grown as the text went in, the first
+    // replacement of the lines on show (a refresh) took 12 ms per 10 MiB instead of 4.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(m_utf8.size()));
     SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
     // A long text's next refresh goes in the background, a piece at a time: its UTF-8 whole is
     // not kept.
