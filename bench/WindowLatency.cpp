@@ -1,6 +1,6 @@
 // The window timed from outside its process, as a user meets it, on an X server (Xvfb):
 //
-//   window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS]]
+//   window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS [BURST]]]
 //
 // starts PROGRAM FILE in an empty temporary folder and prints, in milliseconds from the start:
 //   mapped   the window is on the screen
@@ -8,11 +8,16 @@
 // then, DELAY_MS (default 500) after the text showed, clicks the cell of the letter "а" (code
 // 224) and types KEYSTROKES (default 6, made even) keys in turn, "x" and Backspace, each
 // changing the output: for each it prints the time from the key press (XTEST) to the first
-// change of the output pane's pixels. Once the table is back as it was (so that no question
-// holds up the end), the program is ended with Escape and its exit code checked.
+// change of the output pane's pixels. With BURST, it then types BURST letters at once, waits
+// for the output to settle, types as many Backspaces at once and prints the time from the
+// first of them to the output's pixels being as they were before the letters: keys that queue
+// while a refresh runs should make one refresh, not one each. Once the table is back as it was
+// (so that no question holds up the end), the program is ended with Escape and its exit code
+// checked.
 //
 // The positions are the window's fixed ones: the output pane at x 500-1000 and cell N at
 // x = 8 + 22 * (N mod 32), y = 330 + 22 * (N div 32), both below the menu bar.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -52,8 +57,31 @@ pid_t g_program = 0; // the program started, ended with the tool
     std::exit(1);
 }
 
-// The first mapped top-level window whose name starts with "Quillvane", or 0.
-Window FindWindow(Display* display)
+// The process that made the window, as it says (_NET_WM_PID), or 0.
+pid_t WindowProcess(Display* display, Window window)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    if (property == None)
+        return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32 && items == 1)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+// The first mapped top-level window of `program` whose name starts with "Quillvane", or 0: a
+// window another run left would take the keys.
+Window FindWindow(Display* display, pid_t program)
 {
     Window root = DefaultRootWindow(display);
     Window parent = 0;
@@ -67,7 +95,8 @@ Window FindWindow(Display* display)
         char* name = nullptr;
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
             attributes.map_state == IsViewable && XFetchName(display, children[i], &name) != 0) {
-            if (std::strncmp(name, "Quillvane", 9) == 0)
+            if (std::strncmp(name, "Quillvane", 9) == 0 &&
+                WindowProcess(display, children[i]) == program)
                 found = children[i];
             XFree(name);
         }
@@ -152,9 +181,10 @@ template <typename Condition> bool WaitFor(Condition done, double limitMs)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        Fail("usage: window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS]]");
+        Fail("usage: window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS [BURST]]]");
     const int keystrokes = (argc > 3 ? std::atoi(argv[3]) + 1 : 6) / 2 * 2;
     const int delayMs = argc > 4 ? std::atoi(argv[4]) : 500;
+    const int burst = argc > 5 ? std::atoi(argv[5]) : 0;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         Fail("no X display (DISPLAY)");
@@ -181,7 +211,7 @@ int main(int argc, char** argv)
     g_program = child;
 
     Window window = 0;
-    if (!WaitFor([&] { return (window = FindWindow(display)) != 0; }, 20000))
+    if (!WaitFor([&] { return (window = FindWindow(display, child)) != 0; }, 20000))
         Fail("the window did not appear");
     const double mapped = MsSince(start);
 
@@ -208,6 +238,30 @@ int main(int argc, char** argv)
         std::printf("keystroke %.1f\n", MsSince(pressed));
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    if (burst > 0) {
+        const std::vector<std::uint32_t> original = Pixels(display, window, output);
+        for (int k = 0; k < burst; ++k)
+            PressKey(display, XK_y);
+        if (!WaitFor([&] { return Pixels(display, window, output) != original; }, 60000))
+            Fail("the output did not change after a burst of keys");
+        // Settled: no change for half a second.
+        std::vector<std::uint32_t> shown = Pixels(display, window, output);
+        for (auto still = Clock::now(); MsSince(still) < 500;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::vector<std::uint32_t> now = Pixels(display, window, output);
+            if (now != shown) {
+                shown = std::move(now);
+                still = Clock::now();
+            }
+        }
+        const auto pressed = Clock::now();
+        for (int k = 0; k < burst; ++k)
+            PressKey(display, XK_BackSpace);
+        if (!WaitFor([&] { return Pixels(display, window, output) == original; }, 60000))
+            Fail("the output did not come back after a burst of Backspaces");
+        std::printf("burst %.1f\n", MsSince(pressed));
+        std::fflush(stdout);
     }
 
     PressKey(display, XK_Escape);
