@@ -31,7 +31,7 @@ namespace {
 class SilentPrompts final : public Prompts
 {
 public:
-    QString askSaveCharsetPath() override { return {}; }
+    ChosenTablePath askSaveCharsetPath() override { return {}; }
     QString askOpenCharsetPath() override { return {}; }
     QString askOpenTextPath() override { return {}; }
     QString askSplitLength() override { return {}; }

@@ -19,11 +19,17 @@ namespace {
 const QString ErrorTitle = QStringLiteral("Ошибка");
 const QString WarningTitle = QStringLiteral("Предупреждение");
 constexpr std::string_view CharsetExtension = ".charset";
+constexpr std::string_view TblExtension = ".tbl";
 
-FilePath WithCharsetExtension(const FilePath& chosen)
+// The name a table is saved under: the chosen one when it names a table file, otherwise that
+// name with the extension of the filter shown (".charset" where it shows both kinds).
+FilePath CompletedTablePath(const FilePath& chosen, Prompts::TableFilter filter)
 {
-    return IsCharsetPath(chosen) ? chosen
-                                 : FilePath(chosen.bytes() + std::string(CharsetExtension));
+    if (IsTablePath(chosen))
+        return chosen;
+    const std::string_view extension =
+        filter == Prompts::TableFilter::Tbl ? TblExtension : CharsetExtension;
+    return FilePath(chosen.bytes() + std::string(extension));
 }
 
 QString CellNumbers(const std::vector<int>& codes)
@@ -98,10 +104,11 @@ std::optional<std::string> TableFileBytes(const SubstitutionTable& table, const 
 bool SaveCharsetFile(TableChanges& changes, Prompts& prompts)
 {
     // A new name is typed in the system's encoding; one that is not UTF-8 is shown nowhere.
-    const FilePath chosen(prompts.askSaveCharsetPath());
+    const Prompts::ChosenTablePath answer = prompts.askSaveCharsetPath();
+    const FilePath chosen(answer.path);
     if (chosen.isEmpty())
         return false;
-    const FilePath path = IsTblFile(chosen) ? chosen : WithCharsetExtension(chosen);
+    const FilePath path = CompletedTablePath(chosen, answer.filter);
     const std::optional<std::string> bytes = TableFileBytes(changes.table(), path, prompts);
     if (!bytes || !WriteTableFile(path, *bytes, prompts))
         return false;

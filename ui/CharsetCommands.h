@@ -11,8 +11,9 @@ bool IsCharsetPath(const FilePath& path);
 bool IsTablePath(const FilePath& path);
 
 // Asks for a path and writes the table there: as a .tbl file when the name ends in .tbl,
-// otherwise as a charset file, adding ".charset" to a name that does not end in it. A table
-// with entries a charset file cannot hold is not written as one.
+// otherwise as a charset file. A name that ends in neither gets the extension of the filter
+// the dialog showed: ".tbl" for .tbl files alone, ".charset" for charset files or both kinds.
+// A table with entries a charset file cannot hold is not written as one.
 // Returns whether the file was written; a cancelled dialog writes none.
 bool SaveCharsetFile(TableChanges& changes, Prompts& prompts);
 

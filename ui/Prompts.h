@@ -9,8 +9,22 @@ class Prompts
 public:
     virtual ~Prompts() = default;
 
+    // The filter a table dialog shows: both kinds of table file, or one of them.
+    enum class TableFilter
+    {
+        Both,
+        Charset,
+        Tbl,
+    };
+    struct ChosenTablePath
+    {
+        QString path;                           // empty when the user cancelled
+        TableFilter filter = TableFilter::Both; // the filter shown when the name was chosen
+    };
+    // The name to save a table under, and the filter it was chosen with: a name typed
+    // without an extension takes the filter's.
+    virtual ChosenTablePath askSaveCharsetPath() = 0;
     // The chosen path, or an empty text when the user cancelled.
-    virtual QString askSaveCharsetPath() = 0;
     virtual QString askOpenCharsetPath() = 0;
     // A text file to load into the source pane.
     virtual QString askOpenTextPath() = 0;

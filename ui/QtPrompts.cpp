@@ -6,39 +6,58 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <array>
+
 namespace {
 
+struct TableFilterText
+{
+    Prompts::TableFilter filter;
+    QString text;
+};
+
 // Both kinds of table file, then each alone.
-const QStringList TableFilters = {QStringLiteral("Наборы (*.charset *.tbl)"),
-                                  QStringLiteral("Charset (*.charset)"),
-                                  QStringLiteral("Tbl (*.tbl)")};
+const std::array<TableFilterText, 3> TableFilters = {{
+    {Prompts::TableFilter::Both, QStringLiteral("Наборы (*.charset *.tbl)")},
+    {Prompts::TableFilter::Charset, QStringLiteral("Charset (*.charset)")},
+    {Prompts::TableFilter::Tbl, QStringLiteral("Tbl (*.tbl)")},
+}};
 
 // Both table dialogs open in the folder the program was started in, ask nothing before an
 // existing file is replaced and add no extension of their own.
-QString AskCharsetPath(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title)
+Prompts::ChosenTablePath AskCharsetPath(QWidget* parent, QFileDialog::AcceptMode mode,
+                                        const QString& title)
 {
     QFileDialog dialog(parent, title, QDir::currentPath());
-    dialog.setNameFilters(TableFilters);
+    QStringList filters;
+    for (const TableFilterText& filter : TableFilters)
+        filters.append(filter.text);
+    dialog.setNameFilters(filters);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ReadOnly, false);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().constFirst()
-               : QString();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    Prompts::ChosenTablePath answer{dialog.selectedFiles().constFirst()};
+    for (const TableFilterText& filter : TableFilters) {
+        if (filter.text == dialog.selectedNameFilter())
+            answer.filter = filter.filter;
+    }
+    return answer;
 }
 
 } // namespace
 
-QString QtPrompts::askSaveCharsetPath()
+Prompts::ChosenTablePath QtPrompts::askSaveCharsetPath()
 {
     return AskCharsetPath(m_parent, QFileDialog::AcceptSave, QStringLiteral("Сохранить файл как"));
 }
 
 QString QtPrompts::askOpenCharsetPath()
 {
-    return AskCharsetPath(m_parent, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл"));
+    return AskCharsetPath(m_parent, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл")).path;
 }
 
 QString QtPrompts::askOpenTextPath()

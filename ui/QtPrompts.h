@@ -10,7 +10,7 @@ class QtPrompts final : public Prompts
 public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
-    QString askSaveCharsetPath() override;
+    ChosenTablePath askSaveCharsetPath() override;
     QString askOpenCharsetPath() override;
     QString askOpenTextPath() override;
     QString askSplitLength() override;

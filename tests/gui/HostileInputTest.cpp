@@ -135,7 +135,7 @@ class RemovingPrompts final : public Prompts
 public:
     explicit RemovingPrompts(QString path) : m_path(std::move(path)) {}
 
-    QString askSaveCharsetPath() override { return QString(); }
+    ChosenTablePath askSaveCharsetPath() override { return {}; }
     QString askOpenCharsetPath() override
     {
         QFile::remove(m_path);

@@ -6,6 +6,7 @@
 #include "table/Presets.h"
 #include "table/TblFile.h"
 #include "ui/CellGrid.h"
+#include "ui/TableChanges.h"
 #include "ui/WidgetText.h"
 
 #include <QLineEdit>
@@ -39,6 +40,8 @@ private slots:
     void aLongListOfBadLinesIsCut();
     void saveWritesATblWhenTheNameEndsInTbl_data();
     void saveWritesATblWhenTheNameEndsInTbl();
+    void aNameWithoutExtensionTakesTheChosenFilters_data();
+    void aNameWithoutExtensionTakesTheChosenFilters();
     void aTableACharsetCannotHoldIsRefusedAndCanBeSavedAsTbl();
     void savedTblsOpenAsThemselves();
     void tblNamedAtStartUpOpensAsTheTable();
@@ -159,6 +162,47 @@ void TblCommandsTest::saveWritesATblWhenTheNameEndsInTbl()
     QVERIFY(file.contains("\r\n0D=\\r\r\n"));
     QVERIFY(file.contains("\r\n98=\\x98\r\n"));
     QVERIFY(f.prompts.messages().isEmpty());
+}
+
+void TblCommandsTest::aNameWithoutExtensionTakesTheChosenFilters_data()
+{
+    using Filter = Prompts::TableFilter;
+    QTest::addColumn<Filter>("filter");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("tbl filter, no extension") << Filter::Tbl << "set"
+                                              << "set.tbl";
+    QTest::newRow("tbl filter, other extension") << Filter::Tbl << "set.txt"
+                                                 << "set.txt.tbl";
+    QTest::newRow("tbl filter, .charset typed") << Filter::Tbl << "set.charset"
+                                                << "set.charset";
+    QTest::newRow("tbl filter, .TBL typed") << Filter::Tbl << "set.TBL"
+                                            << "set.TBL";
+    QTest::newRow("charset filter, no extension") << Filter::Charset << "set"
+                                                  << "set.charset";
+    QTest::newRow("charset filter, .tbl typed") << Filter::Charset << "set.tbl"
+                                                << "set.tbl";
+    QTest::newRow("both kinds, no extension") << Filter::Both << "set"
+                                              << "set.charset";
+}
+
+void TblCommandsTest::aNameWithoutExtensionTakesTheChosenFilters()
+{
+    QFETCH(Prompts::TableFilter, filter);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    f.window->table().setEntry(0x41, "\xC1");
+    const SubstitutionTable table = f.window->table();
+
+    SaveThroughTheMenu(f, folder.path(chosen), filter);
+
+    QCOMPARE(folder.names(), QStringList{written});
+    QVERIFY(f.prompts.messages().isEmpty());
+    const std::string file = ReadFileBytes(folder.path(written)).toStdString();
+    QCOMPARE(file, IsTblPath(written.toStdString()) ? WriteTbl(table) : WriteCharset(table));
+    QVERIFY(!f.context().tableChanges.isUnsaved());
 }
 
 void TblCommandsTest::aTableACharsetCannotHoldIsRefusedAndCanBeSavedAsTbl()

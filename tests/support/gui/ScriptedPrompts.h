@@ -22,16 +22,32 @@ public:
     };
 
     void answer(Question question, const QString& reply) { m_script.append({question, reply}); }
+    // The save dialog's answer with the filter it showed; answer() gives it the filter of both
+    // kinds of table file, the one the dialog starts with.
+    void answerSavePath(const QString& path, TableFilter filter)
+    {
+        m_script.append({Question::SaveCharsetPath, path, filter});
+    }
 
     const QList<QPair<QString, QString>>& messages() const { return m_messages; }
     const QStringList& unexpected() const { return m_unexpected; }
     bool allAnswered() const { return m_script.isEmpty(); }
     void clearMessages() { m_messages.clear(); }
 
-    QString askSaveCharsetPath() override { return take(Question::SaveCharsetPath, "save path"); }
-    QString askOpenCharsetPath() override { return take(Question::OpenCharsetPath, "open path"); }
-    QString askOpenTextPath() override { return take(Question::OpenTextPath, "open text path"); }
-    QString askSplitLength() override { return take(Question::SplitLength, "split length"); }
+    ChosenTablePath askSaveCharsetPath() override
+    {
+        const Answer answer = take(Question::SaveCharsetPath, "save path");
+        return {answer.reply, answer.filter};
+    }
+    QString askOpenCharsetPath() override
+    {
+        return take(Question::OpenCharsetPath, "open path").reply;
+    }
+    QString askOpenTextPath() override
+    {
+        return take(Question::OpenTextPath, "open text path").reply;
+    }
+    QString askSplitLength() override { return take(Question::SplitLength, "split length").reply; }
     void showMessage(const QString& title, const QString& text) override
     {
         m_messages.append({title, text});
@@ -39,7 +55,7 @@ public:
     // Unscripted, it is answered "Отмена": the program goes on.
     SaveAnswer askSaveTable() override
     {
-        const QString reply = take(Question::SaveTable, "save table");
+        const QString reply = take(Question::SaveTable, "save table").reply;
         if (reply == QStringLiteral("Да"))
             return SaveAnswer::Save;
         if (reply == QStringLiteral("Нет"))
@@ -48,16 +64,23 @@ public:
     }
 
 private:
-    QString take(Question question, const char* what)
+    struct Answer
     {
-        if (m_script.isEmpty() || m_script.constFirst().first != question) {
+        Question question = {};
+        QString reply; // empty: cancelled
+        TableFilter filter = TableFilter::Both;
+    };
+
+    Answer take(Question question, const char* what)
+    {
+        if (m_script.isEmpty() || m_script.constFirst().question != question) {
             m_unexpected.append(QString::fromLatin1(what));
-            return QString();
+            return {};
         }
-        return m_script.takeFirst().second;
+        return m_script.takeFirst();
     }
 
-    QList<QPair<Question, QString>> m_script;
+    QList<Answer> m_script;
     QList<QPair<QString, QString>> m_messages;
     QStringList m_unexpected;
 };

@@ -10,18 +10,27 @@
 
 // Opening and saving tables through the menu, with the dialog answering the path.
 
-inline void ChooseAnswering(WindowFixture& f, MenuItem item, ScriptedPrompts::Question question,
-                            const QString& path)
+// Chooses the item, whose dialog has its answer scripted.
+inline void ChooseAnswered(WindowFixture& f, MenuItem item)
 {
-    f.prompts.answer(question, path);
     QVERIFY(ChooseMenuCommand(*f.window, item));
     QVERIFY(f.prompts.allAnswered());
     QVERIFY(f.prompts.unexpected().isEmpty());
 }
 
-inline void SaveThroughTheMenu(WindowFixture& f, const QString& path)
+inline void ChooseAnswering(WindowFixture& f, MenuItem item, ScriptedPrompts::Question question,
+                            const QString& path)
 {
-    ChooseAnswering(f, MenuItem::SaveCharset, ScriptedPrompts::Question::SaveCharsetPath, path);
+    f.prompts.answer(question, path);
+    ChooseAnswered(f, item);
+}
+
+// The path chosen with the save dialog's filter as it first comes up: both kinds of table file.
+inline void SaveThroughTheMenu(WindowFixture& f, const QString& path,
+                               Prompts::TableFilter filter = Prompts::TableFilter::Both)
+{
+    f.prompts.answerSavePath(path, filter);
+    ChooseAnswered(f, MenuItem::SaveCharset);
 }
 
 inline void OpenThroughTheMenu(WindowFixture& f, const QString& path)
