@@ -8,6 +8,15 @@
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
 
+namespace {
+
+// A file can be at fault on millions of lines; the first ones show what is wrong with it.
+constexpr std::size_t MaxTblProblemsListed = 20;
+// The first problems of a file are among the first ones of their faults, which a reading keeps.
+static_assert(MaxTblProblemsListed <= TblProblems::KeptPerFault);
+
+} // namespace
+
 Result<GivenTable> LoadGivenTable(std::optional<CodePage> start,
                                   const std::optional<std::string>& tablePath)
 {
@@ -27,8 +36,12 @@ Result<GivenTable> LoadGivenTable(std::optional<CodePage> start,
         return Named(file.error(), tablePath, "standard input");
     if (IsTblPath(*tablePath)) {
         const TblReading reading = ReadTbl(file.value(), given.table);
-        for (const TblProblem& problem : reading.problems)
-            PrintWarning(name + ", " + DescribeTblProblem(problem));
+        const std::vector<TblProblem>& kept = reading.problems.kept();
+        for (std::size_t i = 0; i < kept.size() && i < MaxTblProblemsListed; ++i)
+            PrintWarning(name + ", " + DescribeTblProblem(kept[i]));
+        if (reading.problems.total() > MaxTblProblemsListed)
+            PrintWarning(name + ", ... and " +
+                         std::to_string(reading.problems.total() - MaxTblProblemsListed) + " more");
         given.written = reading.written;
         return given;
     }

@@ -177,9 +177,9 @@ bool IsComment(std::string_view line)
 
 } // namespace
 
-TblReading ReferenceReadTbl(std::string_view file, SubstitutionTable& table)
+ReferenceTblReading ReferenceReadTbl(std::string_view file, SubstitutionTable& table)
 {
-    TblReading reading;
+    ReferenceTblReading reading;
     if (file.starts_with("\xEF\xBB\xBF"))
         file.remove_prefix(3);
     const std::vector<std::string_view> lines = LinesOf(file);
@@ -224,4 +224,16 @@ TblReading ReferenceReadTbl(std::string_view file, SubstitutionTable& table)
         reading.written.set(static_cast<std::size_t>(code));
     }
     return reading;
+}
+
+std::vector<TblProblem> ReferenceKeptTblProblems(const std::vector<TblProblem>& problems,
+                                                 std::size_t kept)
+{
+    std::vector<TblProblem> result;
+    std::map<TblFault, std::size_t> seen;
+    for (const TblProblem& problem : problems) {
+        if (seen[problem.fault]++ < kept)
+            result.push_back(problem);
+    }
+    return result;
 }

@@ -2,7 +2,9 @@
 
 #include "table/TblFile.h"
 
+#include <bitset>
 #include <string_view>
+#include <vector>
 
 // The .tbl reading rules written out step by step, slowly, to hold ReadTbl against.
 //
@@ -13,4 +15,13 @@
 // other line is unreadable. The text after "=" is UTF-8 with the escapes \n (CR LF), \r, \t, \\
 // and \xHH (HH 01-FF); the first thing in it that is none of these is the line's fault. A
 // character Windows-1251 lacks (found through glibc's iconv) becomes "?".
-TblReading ReferenceReadTbl(std::string_view file, SubstitutionTable& table);
+struct ReferenceTblReading
+{
+    std::bitset<SubstitutionTable::Size> written;
+    std::vector<TblProblem> problems; // every one, in line order
+};
+ReferenceTblReading ReferenceReadTbl(std::string_view file, SubstitutionTable& table);
+
+// What a reading with these problems keeps of them: the first `kept` of each fault.
+std::vector<TblProblem> ReferenceKeptTblProblems(const std::vector<TblProblem>& problems,
+                                                 std::size_t kept);

@@ -8,6 +8,12 @@
 
 namespace {
 
+constexpr TblFault AllFaults[] = {
+    TblFault::Unreadable,       TblFault::SeveralBytes, TblFault::UnknownEscape,
+    TblFault::BadHexEscape,     TblFault::ZeroByte,     TblFault::NotUtf8,
+    TblFault::MissingCharacter,
+};
+
 // Lines end at CR LF, LF or CR; a file has one more line than line ends unless it ends with one.
 int CountLines(std::string_view bytes)
 {
@@ -29,20 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SubstitutionTable fresh;
     const TblReading reading = ReadTbl(bytes, fresh);
     SubstitutionTable byReference;
-    const TblReading expected = ReferenceReadTbl(bytes, byReference);
+    const ReferenceTblReading expected = ReferenceReadTbl(bytes, byReference);
     Require(fresh == byReference && reading.written == expected.written,
             "reading sets the entries the rules give, line by line");
-    Require(reading.problems == expected.problems,
-            "reading reports the lines the rules do not take, each with its fault");
+    const std::vector<TblProblem>& kept = reading.problems.kept();
+    Require(kept == ReferenceKeptTblProblems(expected.problems, TblProblems::KeptPerFault),
+            "reading reports the first lines of each fault the rules do not take");
+    Require(reading.problems.total() == expected.problems.size(),
+            "reading counts every line the rules do not take");
+    for (const TblFault fault : AllFaults) {
+        Require(reading.problems.count(fault) == static_cast<std::size_t>(std::ranges::count(
+                                                     expected.problems, fault, &TblProblem::fault)),
+                "reading counts the lines of each fault");
+    }
     const int lines = CountLines(bytes);
     Require(std::ranges::adjacent_find(
-                reading.problems, [](const auto& a, const auto& b) { return a.line >= b.line; }) ==
-                reading.problems.end(),
+                kept, [](const auto& a, const auto& b) { return a.line >= b.line; }) == kept.end(),
             "problems come in line order, at most one per line");
-    Require(
-        std::ranges::all_of(reading.problems,
-                            [&](const TblProblem& p) { return p.line >= 1 && p.line <= lines; }),
-        "a problem names a line of the file");
+    Require(std::ranges::all_of(
+                kept, [&](const TblProblem& p) { return p.line >= 1 && p.line <= lines; }),
+            "a problem names a line of the file");
     for (int c = 0; c < SubstitutionTable::Size; ++c) {
         const std::string& entry = fresh.entry(c);
         Require(reading.written[c] || entry.empty(), "an entry no line wrote keeps its value");

@@ -179,6 +179,15 @@ std::string WriteTbl(const SubstitutionTable& table)
     return file;
 }
 
+void TblProblems::add(const TblProblem& problem)
+{
+    std::size_t& count = m_counts[static_cast<std::size_t>(problem.fault)];
+    if (count < KeptPerFault)
+        m_kept.push_back(problem);
+    ++count;
+    ++m_total;
+}
+
 TblReading ReadTbl(std::string_view bytes, SubstitutionTable& table)
 {
     TblReading reading;
@@ -196,13 +205,13 @@ TblReading ReadTbl(std::string_view bytes, SubstitutionTable& table)
 
         LineEffect effect = ReadLine(line);
         if (effect.fault) {
-            reading.problems.push_back({number, *effect.fault});
+            reading.problems.add({number, *effect.fault});
             continue;
         }
         if (!effect.code)
             continue;
         if (effect.entry.missing != 0)
-            reading.problems.push_back({number, TblFault::MissingCharacter, effect.entry.missing});
+            reading.problems.add({number, TblFault::MissingCharacter, effect.entry.missing});
         table.setEntry(*effect.code, std::move(effect.entry.text));
         reading.written.set(*effect.code);
     }

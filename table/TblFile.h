@@ -2,7 +2,9 @@
 
 #include "table/SubstitutionTable.h"
 
+#include <array>
 #include <bitset>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,7 @@ enum class TblFault
     ZeroByte,         // "\x00" or a NUL byte: a text cannot hold code 0
     NotUtf8,          // bytes that form no UTF-8 character
     MissingCharacter, // a character Windows-1251 lacks; the entry holds '?' in its place
+    // MissingCharacter stays last: TblProblems counts the faults by their values up to it.
 };
 
 struct TblProblem
@@ -38,10 +41,39 @@ struct TblProblem
     bool operator==(const TblProblem&) const = default;
 };
 
+// What was amiss in a .tbl file. A file as large as the program reads has millions of lines,
+// each of which can be at fault, so the first KeptPerFault problems of each fault are kept (the
+// first KeptPerFault of any group of faults are among them) and all are counted.
+class TblProblems
+{
+public:
+    static constexpr std::size_t KeptPerFault = 20;
+
+    // Problems come in line order.
+    void add(const TblProblem& problem);
+
+    // In line order, at most one per line: the first KeptPerFault problems of each fault.
+    const std::vector<TblProblem>& kept() const { return m_kept; }
+    // The lines with the fault, kept or not.
+    std::size_t count(TblFault fault) const { return m_counts[static_cast<std::size_t>(fault)]; }
+    std::size_t total() const { return m_total; }
+    bool empty() const { return m_total == 0; }
+
+    bool operator==(const TblProblems&) const = default;
+
+private:
+    static constexpr std::size_t FaultKinds =
+        static_cast<std::size_t>(TblFault::MissingCharacter) + 1;
+
+    std::vector<TblProblem> m_kept;
+    std::array<std::size_t, FaultKinds> m_counts{};
+    std::size_t m_total = 0;
+};
+
 struct TblReading
 {
     std::bitset<SubstitutionTable::Size> written;
-    std::vector<TblProblem> problems; // in line order, at most one per line
+    TblProblems problems;
 };
 
 // Applies the lines of a .tbl file to the table. Lines end at CR LF, LF or CR; an UTF-8 byte

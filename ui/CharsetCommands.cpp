@@ -141,7 +141,7 @@ bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const FilePath& pa
         return false;
     }
     if (IsTblFile(path)) {
-        std::vector<TblProblem> problems;
+        TblProblems problems;
         changes.apply(
             [&](SubstitutionTable& table) {
                 TblReading reading = ReadTbl(file.value(), table);

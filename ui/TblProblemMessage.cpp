@@ -2,56 +2,71 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // A file can hold thousands of bad lines; the message names the first ones.
-constexpr int MaxLinesNamed = 20;
+constexpr std::size_t MaxLinesNamed = 20;
+// The first lines of each kind are among those a reading keeps.
+static_assert(MaxLinesNamed <= TblProblems::KeptPerFault);
 
-QString LineNumbers(const std::vector<int>& lines)
+// The lines of one kind of problem, of `count` in all.
+struct LineList
 {
+    std::vector<int> first;
+    std::size_t count = 0;
+};
+
+QString LineNumbers(const LineList& lines)
+{
+    const std::size_t named = std::min(lines.first.size(), MaxLinesNamed);
     QStringList numbers;
-    for (std::size_t i = 0; i < lines.size() && i < MaxLinesNamed; ++i)
-        numbers.append(QString::number(lines[i]));
+    for (std::size_t i = 0; i < named; ++i)
+        numbers.append(QString::number(lines.first[i]));
     QString text = numbers.join(QStringLiteral(", "));
-    if (lines.size() > MaxLinesNamed)
-        text += QStringLiteral(" и ещё %1").arg(lines.size() - MaxLinesNamed);
+    if (lines.count > named)
+        text += QStringLiteral(" и ещё %1").arg(lines.count - named);
     return text;
 }
 
 } // namespace
 
-QString TblProblemMessage(const std::vector<TblProblem>& problems, const QString& path)
+QString TblProblemMessage(const TblProblems& problems, const QString& path)
 {
-    std::vector<int> notUnderstood;
-    std::vector<int> severalBytes;
-    std::vector<int> missing;
-    for (const TblProblem& problem : problems) {
+    LineList notUnderstood;
+    LineList severalBytes;
+    LineList missing;
+    for (const TblProblem& problem : problems.kept()) {
         switch (problem.fault) {
         case TblFault::SeveralBytes:
-            severalBytes.push_back(problem.line);
+            severalBytes.first.push_back(problem.line);
             break;
         case TblFault::MissingCharacter:
-            missing.push_back(problem.line);
+            missing.first.push_back(problem.line);
             break;
         case TblFault::Unreadable:
         case TblFault::UnknownEscape:
         case TblFault::BadHexEscape:
         case TblFault::ZeroByte:
         case TblFault::NotUtf8:
-            notUnderstood.push_back(problem.line);
+            notUnderstood.first.push_back(problem.line);
             break;
         }
     }
+    severalBytes.count = problems.count(TblFault::SeveralBytes);
+    missing.count = problems.count(TblFault::MissingCharacter);
+    notUnderstood.count = problems.total() - severalBytes.count - missing.count;
 
     QString text =
         QStringLiteral("Набор прочитан из файла\n%1\nно не всё в нём как есть.").arg(path);
-    if (!notUnderstood.empty())
+    if (notUnderstood.count != 0)
         text += QStringLiteral("\nНе поняты строки: %1.").arg(LineNumbers(notUnderstood));
-    if (!severalBytes.empty())
+    if (severalBytes.count != 0)
         text += QStringLiteral("\nСтроки для нескольких байтов пропущены, в наборе ячейка у "
                                "каждого байта своя: %1.")
                     .arg(LineNumbers(severalBytes));
-    if (!missing.empty())
+    if (missing.count != 0)
         text += QStringLiteral("\nВ строках %1 есть символы, которых нет в Windows-1251; в "
                                "ячейках вместо них «?».")
                     .arg(LineNumbers(missing));

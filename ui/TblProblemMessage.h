@@ -4,9 +4,7 @@
 
 #include <QString>
 
-#include <vector>
-
 // The one message after a .tbl file was read with problems: the lines not understood, the
 // lines for several bytes and the lines with characters Windows-1251 lacks, each kind with its
-// line numbers.
-QString TblProblemMessage(const std::vector<TblProblem>& problems, const QString& path);
+// first line numbers and how many more there are.
+QString TblProblemMessage(const TblProblems& problems, const QString& path);

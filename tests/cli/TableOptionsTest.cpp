@@ -110,6 +110,30 @@ TEST(TblOption, LinesNotUnderstoodGoToStandardErrorAndTheRestApplies)
                            "6: names several bytes; a table has entries for single bytes only\n");
 }
 
+TEST(TblOption, AFileOfBadLinesListsTheFirstTwentyAndCountsTheRest)
+{
+    const TempFolder folder;
+    std::string file;
+    for (int line = 1; line <= 1000; ++line)
+        file += line % 2 == 0 ? "junk\r\n" : "41=\\q\r\n";
+    file += "42=b\r\n";
+    const std::string path = folder.write("t.tbl", file);
+    const DecoderRun run = RunDecoder({{"-c", path}, "AB"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Ab");
+
+    const std::string prefix = Program + "warning: '" + path + "', ";
+    std::string expected;
+    for (int line = 1; line <= 20; ++line) {
+        expected += prefix + "line " + std::to_string(line) +
+                    (line % 2 == 0
+                         ? ": not understood: neither XX=text, /XX, *XX nor a comment\n"
+                         : ": a backslash not followed by n, r, t, \\ or x (write \\\\ for one)\n");
+    }
+    expected += prefix + "... and 980 more\n";
+    EXPECT_EQ(run.err, expected);
+}
+
 TEST(WriteTable, WritesTheTableInForceByTheExtension)
 {
     const TempFolder folder;

@@ -95,7 +95,8 @@ TEST_P(TblReadCases, SetsTheEntryAndReportsTheLine)
     SubstitutionTable table = FilledWith("#");
     const TblReading reading = ReadTbl(c.file, table);
     EXPECT_EQ(table.entry(c.code), c.entry);
-    EXPECT_EQ(reading.problems, c.problems);
+    EXPECT_EQ(reading.problems.kept(), c.problems);
+    EXPECT_EQ(reading.problems.total(), c.problems.size());
     EXPECT_EQ(reading.written[c.code], c.entry != "#");
     EXPECT_EQ(reading.written.count(), c.entry != "#" ? 1u : 0u);
 }
@@ -178,7 +179,8 @@ TEST(TblReading, ReportsEveryBadLineWithItsNumberAndAppliesTheRest)
         {3, F::Unreadable},   {5, F::BadHexEscape}, {6, F::MissingCharacter, U'\u00E9'},
         {7, F::SeveralBytes}, {9, F::BadHexEscape},
     };
-    EXPECT_EQ(reading.problems, expected);
+    EXPECT_EQ(reading.problems.kept(), expected);
+    EXPECT_EQ(reading.problems.total(), expected.size());
     EXPECT_EQ(table.entry(0x41), "a");
     EXPECT_EQ(table.entry(0x42), "#");
     EXPECT_EQ(table.entry(0x43), "#");
@@ -191,8 +193,41 @@ TEST(TblReading, CrLfEndsOneLineOnly)
 {
     SubstitutionTable table = FilledWith("#");
     const TblReading reading = ReadTbl("41=a\r\n\r\n42=\\x", table);
-    ASSERT_EQ(reading.problems.size(), 1u);
-    EXPECT_EQ(reading.problems[0].line, 3);
+    ASSERT_EQ(reading.problems.kept().size(), 1u);
+    EXPECT_EQ(reading.problems.kept()[0].line, 3);
+}
+
+TEST(TblReading, KeepsTheFirstProblemsOfEachFaultAndCountsTheRest)
+{
+    // Three faults in turn, line after line, and a good line among them all the way.
+    const char* const lines[] = {"junk", "41=\\xZZ", "42=\xE3\x81\x82", "43=ok"}; // 42: あ
+    constexpr int Rounds = 100000;
+    std::string file;
+    for (int round = 0; round < Rounds; ++round) {
+        for (const char* line : lines)
+            file += std::string(line) + "\n";
+    }
+    SubstitutionTable table = FilledWith("#");
+    const TblReading reading = ReadTbl(file, table);
+
+    constexpr std::size_t Kept = TblProblems::KeptPerFault;
+    std::vector<TblProblem> expected;
+    for (int round = 0; round < static_cast<int>(Kept); ++round) {
+        expected.push_back({4 * round + 1, F::Unreadable});
+        expected.push_back({4 * round + 2, F::BadHexEscape});
+        expected.push_back({4 * round + 3, F::MissingCharacter, U'\u3042'});
+    }
+    EXPECT_EQ(reading.problems.kept(), expected);
+    EXPECT_EQ(reading.problems.count(F::Unreadable), std::size_t{Rounds});
+    EXPECT_EQ(reading.problems.count(F::BadHexEscape), std::size_t{Rounds});
+    EXPECT_EQ(reading.problems.count(F::MissingCharacter), std::size_t{Rounds});
+    EXPECT_EQ(reading.problems.count(F::SeveralBytes), 0u);
+    EXPECT_EQ(reading.problems.total(), std::size_t{3 * Rounds});
+    EXPECT_FALSE(reading.problems.empty());
+    // The lines past the kept ones still apply.
+    EXPECT_EQ(table.entry(0x41), "#");
+    EXPECT_EQ(table.entry(0x42), "?");
+    EXPECT_EQ(table.entry(0x43), "ok");
 }
 
 TEST(TblProblemText, NamesTheLineAndTheCharacter)
@@ -226,7 +261,7 @@ TEST(TblRoundTrip, AnyTableReadsBackAsItself)
             table.setEntry(c, RandomEntry(random));
         SubstitutionTable back = FilledWith("#");
         const TblReading reading = ReadTbl(WriteTbl(table), back);
-        ASSERT_TRUE(reading.problems.empty()) << DescribeTblProblem(reading.problems[0]);
+        ASSERT_TRUE(reading.problems.empty()) << DescribeTblProblem(reading.problems.kept()[0]);
         ASSERT_TRUE(reading.written.all());
         ASSERT_EQ(back, table) << "round " << round;
     }

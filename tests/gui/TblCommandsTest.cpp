@@ -38,6 +38,7 @@ private slots:
     void openReadsATblAndShowsTheEntries();
     void linesNotUnderstoodAreListedInOneMessage();
     void aLongListOfBadLinesIsCut();
+    void eachKindOfProblemIsCutWithItsOwnTotal();
     void saveWritesATblWhenTheNameEndsInTbl_data();
     void saveWritesATblWhenTheNameEndsInTbl();
     void aNameWithoutExtensionTakesTheChosenFilters_data();
@@ -138,6 +139,38 @@ void TblCommandsTest::aLongListOfBadLinesIsCut()
                                           "12, 13, 14, 15, 16, 17, 18, 19, 20 и ещё 980.")),
              qPrintable(text));
     QVERIFY(f.window->table() == PlainTable());
+}
+
+void TblCommandsTest::eachKindOfProblemIsCutWithItsOwnTotal()
+{
+    CurrentTemporaryFolder folder;
+    QByteArray file;
+    for (int i = 0; i < 100; ++i) // lines 1-100: two faults that are both "not understood"
+        file += i % 2 == 0 ? "junk\n" : "41=\\q\n";
+    for (int i = 0; i < 30; ++i) // 101-130: a character Windows-1251 lacks
+        file += "42=\xE3\x81\x82\n";
+    for (int i = 0; i < 25; ++i) // 131-155
+        file += "8140=x\n";
+    QVERIFY(WriteFileBytes(folder.path("mixed.tbl"), file));
+    WindowFixture f;
+    OpenThroughTheMenu(f, folder.path("mixed.tbl"));
+
+    QCOMPARE(f.prompts.messages().size(), 1);
+    const QString text = f.prompts.messages().constFirst().second;
+    const auto lines = [](int first, int last) {
+        QStringList numbers;
+        for (int line = first; line <= last; ++line)
+            numbers.append(QString::number(line));
+        return numbers.join(QStringLiteral(", "));
+    };
+    QVERIFY2(text.contains(QStringLiteral("Не поняты строки: %1 и ещё 80.").arg(lines(1, 20))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("каждого байта своя: %1 и ещё 5.").arg(lines(131, 150))),
+             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("В строках %1 и ещё 10 есть символы").arg(lines(101, 120))),
+        qPrintable(text));
+    QCOMPARE(f.window->table().entry(0x42), "?");
 }
 
 void TblCommandsTest::saveWritesATblWhenTheNameEndsInTbl_data()
