@@ -1,11 +1,27 @@
 #include "ui/MenuBar.h"
 
+#include "table/CodePages.h"
 #include "ui/FloppyImage.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+
+namespace {
+
+// A command of "Кодировки", under the label the code page has wherever it is named.
+MenuEntry CodePageCommand(MenuItem item, CodePage codePage)
+{
+    return {MenuEntry::Command, item, CodePageInfoOf(codePage).label};
+}
+
+QString ToQString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+} // namespace
 
 const std::vector<MenuDescription>& MenuTree()
 {
@@ -45,12 +61,12 @@ const std::vector<MenuDescription>& MenuTree()
           {E::Command, I::CapitaliseAfterSpace, "после пробела"},
           {E::SubmenuEnd}}},
         {"Кодировки",
-         {{E::Command, I::CodePageKoi8R, "KOI8-R"},
-          {E::Command, I::CodePageKoi8U, "KOI8-U"},
-          {E::Command, I::CodePageCp866, "CP866"},
-          {E::Command, I::CodePageIso8859_5, "ISO-8859-5"},
-          {E::Command, I::CodePageMacCyrillic, "Mac Cyrillic"},
-          {E::Command, I::CodePageWindows1251, "Windows-1251"}}},
+         {CodePageCommand(I::CodePageKoi8R, CodePage::Koi8R),
+          CodePageCommand(I::CodePageKoi8U, CodePage::Koi8U),
+          CodePageCommand(I::CodePageCp866, CodePage::Cp866),
+          CodePageCommand(I::CodePageIso8859_5, CodePage::Iso8859_5),
+          CodePageCommand(I::CodePageMacCyrillic, CodePage::MacCyrillic),
+          CodePageCommand(I::CodePageWindows1251, CodePage::Windows1251)}},
         {"Анализ",
          {{E::Command, I::Undo, "Отменить"},
           {E::Command, I::Redo, "Повторить"},
@@ -76,7 +92,7 @@ void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onComman
         for (const MenuEntry& entry : description.entries) {
             switch (entry.kind) {
             case MenuEntry::Command: {
-                QAction* action = target->addAction(QString::fromUtf8(entry.label));
+                QAction* action = target->addAction(ToQString(entry.label));
                 action->setData(QVariant::fromValue(entry.item));
                 if (entry.item == MenuItem::SaveCharset)
                     action->setIcon(floppy);
@@ -88,7 +104,7 @@ void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onComman
                 target->addSeparator();
                 break;
             case MenuEntry::SubmenuStart:
-                target = menu->addMenu(QString::fromUtf8(entry.label));
+                target = menu->addMenu(ToQString(entry.label));
                 break;
             case MenuEntry::SubmenuEnd:
                 target = menu;

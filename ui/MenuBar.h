@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -54,8 +55,8 @@ struct MenuEntry
         SubmenuEnd,
     };
     Kind kind;
-    MenuItem item = {};     // Command only
-    const char* label = ""; // UTF-8; for Command, the text after a tab is the shortcut column
+    MenuItem item = {};          // Command only
+    std::string_view label = {}; // UTF-8; for Command, the text after a tab is the shortcut column
 };
 
 struct MenuDescription
