@@ -8,12 +8,12 @@
 // then, DELAY_MS (default 500) after the text showed, clicks the cell of the letter "а" (code
 // 224) and types KEYSTROKES (default 6, made even) keys in turn, "x" and Backspace, each
 // changing the output: for each it prints the time from the key press (XTEST) to the first
-// change of the output pane's pixels. With BURST, it then types BURST letters at once, waits
-// for the output to settle, types as many Backspaces at once and prints the time from the
-// first of them to the output's pixels being as they were before the letters: keys that queue
-// while a refresh runs should make one refresh, not one each. Once the table is back as it was
-// (so that no question holds up the end), the program is ended with Escape and its exit code
-// checked.
+// change of the output pane's pixels (keystroke), and to their last change within 300 ms of
+// that (settled). With BURST, it then types BURST letters at once, waits for the output to
+// settle, types as many Backspaces at once and prints the time from the first of them to the
+// output's pixels being as they were before the letters: keys that queue while a refresh runs
+// should make one refresh, not one each. Once the table is back as it was (so that no question
+// holds up the end), the program is ended with Escape and its exit code checked.
 //
 // The positions are the window's fixed ones: the output pane at x 500-1000 and cell N at
 // x = 8 + 22 * (N mod 32), y = 330 + 22 * (N div 32), both below the menu bar.
@@ -211,8 +211,18 @@ int main(int argc, char** argv)
     g_program = child;
 
     Window window = 0;
-    if (!WaitFor([&] { return (window = FindWindow(display, child)) != 0; }, 20000))
-        Fail("the window did not appear");
+    bool gone = false; // before its window appeared: no use waiting for it
+    if (!WaitFor(
+            [&] {
+                gone = waitpid(child, nullptr, WNOHANG) == child;
+                return gone || (window = FindWindow(display, child)) != 0;
+            },
+            20000) ||
+        gone) {
+        if (gone)
+            g_program = 0;
+        Fail(gone ? "the program ended before its window appeared" : "the window did not appear");
+    }
     const double mapped = MsSince(start);
 
     // A band across the middle of the output pane, clear of the menu bar above it whatever its
@@ -233,11 +243,23 @@ int main(int argc, char** argv)
         const std::vector<std::uint32_t> before = Pixels(display, window, output);
         const auto pressed = Clock::now();
         PressKey(display, k % 2 == 0 ? XK_x : XK_BackSpace);
-        if (!WaitFor([&] { return Pixels(display, window, output) != before; }, 60000))
+        std::vector<std::uint32_t> shown;
+        if (!WaitFor([&] { return (shown = Pixels(display, window, output)) != before; }, 60000))
             Fail("the output did not change after a keystroke");
         std::printf("keystroke %.1f\n", MsSince(pressed));
+        // The pane may paint again once the first paint is on the screen (the top line set
+        // within a wrapped line, the lines wrapped anew): the last change in 300 ms.
+        double last = MsSince(pressed);
+        for (const auto first = Clock::now(); MsSince(first) < 300;) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::vector<std::uint32_t> now = Pixels(display, window, output);
+            if (now != shown) {
+                shown = std::move(now);
+                last = MsSince(pressed);
+            }
+        }
+        std::printf("settled %.1f\n", last);
         std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     if (burst > 0) {
         const std::vector<std::uint32_t> original = Pixels(display, window, output);
