@@ -140,23 +140,30 @@ bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const FilePath& pa
         prompts.showMessage(ErrorTitle, QStringLiteral("Ошибка чтения\n") + path.shown());
         return false;
     }
+    // Only the entries the file set are as a file holds them.
+    TableChanges::Cells written;
     if (IsTblFile(path)) {
         TblProblems problems;
         changes.apply(
             [&](SubstitutionTable& table) {
                 TblReading reading = ReadTbl(file.value(), table);
                 problems = std::move(reading.problems);
-                return reading.written;
+                written = reading.written;
+                return written;
             },
             TableChanges::Output::Keep);
-        changes.markSaved();
+        changes.markSaved(written);
         if (!problems.empty())
             prompts.showMessage(WarningTitle, TblProblemMessage(problems, path.shown()));
         return true;
     }
-    changes.apply([&file](SubstitutionTable& table) { return ReadCharset(file.value(), table); },
-                  TableChanges::Output::Keep);
-    changes.markSaved();
+    changes.apply(
+        [&](SubstitutionTable& table) {
+            written = ReadCharset(file.value(), table);
+            return written;
+        },
+        TableChanges::Output::Keep);
+    changes.markSaved(written);
     // Read as Windows-1251 all the same: the file format says so, and a guess could be wrong.
     if (LooksLikeUtf8(file.value()))
         prompts.showMessage(

@@ -48,6 +48,16 @@ void TableChanges::takeCellEdit(int code)
     emit changed();
 }
 
+void TableChanges::markSaved(const Cells& entries)
+{
+    for (int code = 0; code < SubstitutionTable::Size; ++code) {
+        if (entries[code]) {
+            const auto byte = static_cast<std::uint8_t>(code);
+            m_saved.setEntry(byte, m_table.entry(byte));
+        }
+    }
+}
+
 void TableChanges::undo()
 {
     TableState now = state();

@@ -65,8 +65,10 @@ public:
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
 
-    // The table as it is now was saved or opened.
-    void markSaved() { m_saved = m_table; }
+    // The entries as they are now were saved to or opened from a file: all of them, or those a
+    // file's lines set. An entry a file left alone keeps whether it was saved, so an edit that
+    // no file holds still counts as unsaved after a table file over other entries is opened.
+    void markSaved(const Cells& entries = AllCells);
     // Whether the entries differ from the ones last saved or opened (or held at start).
     bool isUnsaved() const { return m_table != m_saved; }
 

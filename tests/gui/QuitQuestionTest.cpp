@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "table/CharsetFile.h"
+#include "table/Presets.h"
 #include "ui/CellGrid.h"
 #include "ui/MenuCommands.h"
 
@@ -48,6 +49,8 @@ private slots:
     void aChangedTableAsksFirst_data();
     void aChangedTableAsksFirst();
     void afterGoingBackTheQuestionComesAgain();
+    void anEditAFileLeftAloneIsStillAskedFor_data();
+    void anEditAFileLeftAloneIsStillAskedFor();
 };
 
 void QuitQuestionTest::anUnchangedTableEndsWithoutAQuestion_data()
@@ -62,8 +65,11 @@ void QuitQuestionTest::anUnchangedTableEndsWithoutAQuestion_data()
                                                      << "close button";
     QTest::newRow("changed and saved") << "save"
                                        << "Escape";
-    QTest::newRow("changed, then a table opened") << "open"
-                                                  << "Выход";
+    QTest::newRow("changed, then a whole table opened") << "open"
+                                                        << "Выход";
+    // What the file leaves alone was saved before: opening both files again gives the table.
+    QTest::newRow("a file over some entries opened") << "open part"
+                                                     << "Escape";
     QTest::newRow("typed, then undone") << "undo"
                                         << "close button";
     QTest::newRow("typed back to what the cell held") << "retype"
@@ -85,8 +91,16 @@ void QuitQuestionTest::anUnchangedTableEndsWithoutAQuestion()
         QVERIFY(ChooseMenuCommand(*f.window, MenuItem::SaveCharset));
     } else if (before == QLatin1String("open")) {
         EditCell(f, QStringLiteral("x"));
-        QVERIFY(WriteFileBytes(folder.path("t.charset"), "066=y\r\n"));
+        SubstitutionTable whole;
+        ApplyPreset(whole, PresetType::Plain);
+        whole.setEntry(66, "y");
+        QVERIFY(WriteFileBytes(folder.path("t.charset"),
+                               QByteArray::fromStdString(WriteCharset(whole))));
         f.prompts.answer(Question::OpenCharsetPath, folder.path("t.charset"));
+        QVERIFY(ChooseMenuCommand(*f.window, MenuItem::OpenCharset));
+    } else if (before == QLatin1String("open part")) {
+        QVERIFY(WriteFileBytes(folder.path("t.tbl"), "42=y\r\n"));
+        f.prompts.answer(Question::OpenCharsetPath, folder.path("t.tbl"));
         QVERIFY(ChooseMenuCommand(*f.window, MenuItem::OpenCharset));
     } else if (before == QLatin1String("undo")) {
         EditCell(f, QStringLiteral("xy"));
@@ -181,6 +195,38 @@ void QuitQuestionTest::afterGoingBackTheQuestionComesAgain()
     QVERIFY(f.prompts.unexpected().isEmpty());
     QVERIFY(f.prompts.allAnswered());
     QVERIFY(!f.window->isVisible());
+}
+
+void QuitQuestionTest::anEditAFileLeftAloneIsStillAskedFor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("charset file of another entry") << "t.charset" << QByteArray("066=y\r\n");
+    QTest::newRow(".tbl file of another entry") << "t.tbl" << QByteArray("42=y\r\n");
+    QTest::newRow(".tbl line for the entry not understood")
+        << "t.tbl" << QByteArray("41=\\xZZ\r\n42=y\r\n");
+}
+
+// Opening a file that leaves the edited entry as it is must not count that edit as saved.
+void QuitQuestionTest::anEditAFileLeftAloneIsStillAskedFor()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    CurrentTemporaryFolder folder;
+    WindowFixture f;
+    EditCell(f, QStringLiteral("x"));
+    QVERIFY(WriteFileBytes(folder.path(name), file));
+    f.prompts.answer(Question::OpenCharsetPath, folder.path(name));
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::OpenCharset));
+    QCOMPARE(f.window->table().entry(66), "y");
+    f.prompts.clearMessages();
+
+    f.prompts.answer(Question::SaveTable, QStringLiteral("Отмена"));
+    EndBy(f, QStringLiteral("Escape"));
+    QVERIFY(f.prompts.unexpected().isEmpty());
+    QVERIFY(f.prompts.allAnswered());
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.window->table().entry(65), "x");
 }
 
 QTEST_MAIN(QuitQuestionTest)
