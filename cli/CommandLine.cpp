@@ -201,6 +201,9 @@ Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
 {
     CommandLine line;
     bool optionsEnded = false;
+    // The option that chose what the run does: a second, different one is an error, since
+    // only one of the two would be carried out and the other's output silently left out.
+    std::string_view actionOption;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
@@ -224,11 +227,21 @@ Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
                 return UsageError("option " + Quoted(argument) + " needs a value");
             value = arguments[++i];
         }
+        const Action before = line.action;
         if (Result<void> applied = match.name->apply(value, line); !applied.ok())
             return applied.error();
         if (line.action == Action::Help || line.action == Action::Version)
             return line;
+        if (line.action != before) {
+            if (!actionOption.empty())
+                return UsageError(std::string(match.name->longName) + " does not go with " +
+                                  std::string(actionOption));
+            actionOption = match.name->longName;
+        }
     }
+    if (line.analysis.cribWord && line.action != Action::Decode &&
+        line.action != Action::GuessTable)
+        return UsageError("--crib does not go with " + std::string(actionOption));
     if (line.action == Action::Encode && line.width != 0)
         return UsageError("--width does not go with --encode: the text is not cut");
     if (line.inputs.empty())

@@ -48,6 +48,7 @@ struct CommandLine
 
 // The arguments after the program name. Options and files may come in any order; "--" ends the
 // options, "-" stands for standard input, and a later option overrides an earlier one of the same
-// kind. --help and --version win over everything after them. A usage error is an
-// InvalidArgument whose subject is the message.
+// kind; two different commands (--encode and --stats, say) are a usage error. --help and
+// --version win over everything after them. A usage error is an InvalidArgument whose subject
+// is the message.
 Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments);

@@ -67,7 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TooManyThreads",
                   {"--jobs=1025"},
                   "threads must be a whole number from 1 to 1024, not '1025'"},
-        UsageCase{"ErrorBeforeHelp", {"--bogus", "--help"}, "unknown option '--bogus'"}),
+        UsageCase{"ErrorBeforeHelp", {"--bogus", "--help"}, "unknown option '--bogus'"},
+        // Two commands in one run: one of the outputs asked for would not be made.
+        UsageCase{"EncodeAfterGuessTable",
+                  {"--guess-table", "x.tbl", "--encode"},
+                  "--encode does not go with --guess-table"},
+        UsageCase{"WriteTableAfterStats",
+                  {"--stats", "--write-table=t.tbl"},
+                  "--write-table does not go with --stats"},
+        UsageCase{"DetectAfterListTables",
+                  {"--list-tables", "--detect"},
+                  "--detect does not go with --list-tables"},
+        UsageCase{
+            "CribWithEncode", {"--encode", "--crib", "word"}, "--crib does not go with --encode"},
+        UsageCase{
+            "CribWithDetect", {"--crib", "word", "--detect"}, "--crib does not go with --detect"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpAndVersion, GoToStandardOutputAndExitWithZero)
