@@ -151,8 +151,11 @@ Result<void> Detect(const CommandLine& line, const std::vector<std::string>& tex
         const CodePageDetection detection = DetectCodePage({&text, 1});
         if (!detection.error.empty())
             return Error{ErrorKind::InvalidArgument, 0, detection.error};
-        char score[64];
-        std::snprintf(score, sizeof score, "%.2f bits per character", detection.bitsPerCharacter);
+        // An empty text has no score to show: nothing in it tells one code page from another.
+        char score[64] = "an empty text";
+        if (!text.empty())
+            std::snprintf(score, sizeof score, "%.2f bits per character",
+                          detection.bitsPerCharacter);
         report +=
             QuotedName(line.inputs[t], "standard input") + ": " + detection.name + " (" + score;
         if (!detection.alike.empty() && detection.name != "none") {

@@ -205,13 +205,16 @@ TEST(Detect, NamesTheCodePageOfEachFile)
     const std::string dosFile = folder.write("dos", Encoded(Encodable(text, dos), dos));
     const std::string scrambledFile =
         folder.write("scrambled", Scrambled(text, RandomPermutation(3)));
-    const DecoderRun run = RunDecoder({{"--detect", koi8File, dosFile, scrambledFile}});
+    const std::string emptyFile = folder.write("empty", "");
+    const DecoderRun run = RunDecoder({{"--detect", koi8File, dosFile, scrambledFile, emptyFile}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto lines = run.out;
-    EXPECT_EQ(Lines(lines), 3u) << lines;
+    EXPECT_EQ(Lines(lines), 4u) << lines;
     EXPECT_NE(lines.find("'" + koi8File + "': KOI8-R ("), std::string::npos) << lines;
     EXPECT_NE(lines.find("'" + dosFile + "': CP866 ("), std::string::npos) << lines;
     EXPECT_NE(lines.find("'" + scrambledFile + "': none ("), std::string::npos) << lines;
+    EXPECT_NE(lines.find("'" + emptyFile + "': none (an empty text)\n"), std::string::npos)
+        << lines;
 }
 
 struct AnalysisUsageCase
