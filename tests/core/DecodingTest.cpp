@@ -520,6 +520,32 @@ TEST(KernelChoice, BestIsTheFastestSetTheCpuHasAndAMissingSetFallsBack)
     }
 }
 
+// The window decodes each output into the buffer of the one before: one that must grow is
+// written afresh, all of it, which costs a keystroke the kernel's work of finding its pages.
+TEST(Decoding, ABufferKeptTakesAnOutputUpToAQuarterLongerInPlace)
+{
+    const std::string source(std::size_t{6} << 20, 'a');
+    struct Case
+    {
+        std::size_t firstWidth;
+        std::size_t grownBy; // bytes of the source given two letters next time
+    };
+    for (const Case c : {Case{0, source.size() / 4}, Case{80, source.size() / 5}}) {
+        std::string out;
+        DecodeAndWrapInto(source, PlainTable(), c.firstWidth, out);
+        const char* const buffer = out.data();
+        // Every "a" of the first part of the source made two letters.
+        const std::string grown = std::string(c.grownBy, 'b') + source.substr(c.grownBy);
+        SubstitutionTable table = PlainTable();
+        table.setEntry('b', "ab");
+        DecodeAndWrapInto(grown, table, 0, out);
+        EXPECT_EQ(out.data(), buffer) << "width " << c.firstWidth;
+        EXPECT_EQ(out.size(), source.size() + c.grownBy);
+        EXPECT_EQ(out.substr(0, 4), "abab");
+        EXPECT_EQ(out.substr(out.size() - 2), "aa");
+    }
+}
+
 TEST(Decoding, HugeWidthsLeaveOnePiece)
 {
     const std::size_t huge[] = {std::size_t{2147483647}, std::numeric_limits<std::size_t>::max(),
