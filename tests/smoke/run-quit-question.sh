@@ -12,11 +12,6 @@ fail() {
     exit 1
 }
 
-# Prints the id of the question's window once it is shown; nothing when it does not come.
-find_question() {
-    timeout 10 xdotool search --sync --onlyvisible --name '^Quillvane$' | head -n 1 || true
-}
-
 still_running() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended without a word"
 }
@@ -40,11 +35,7 @@ echo "smoke: the question came up"
 # Escape on the question is "Отмена": the question goes, the program stays.
 xdotool windowfocus --sync "$question"
 xdotool key Escape
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Quillvane$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^Quillvane$' >/dev/null 2>&1 && fail "the question stayed"
+wait_question_gone || fail "the question stayed"
 still_running
 echo "smoke: Отмена went back to the window"
 

@@ -17,11 +17,6 @@ still_running() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended after $1"
 }
 
-# Prints the id of the question before quitting once it is shown; nothing when it does not come.
-find_question() {
-    timeout 5 xdotool search --sync --onlyvisible --name '^Quillvane$' | head -n 1 || true
-}
-
 # Escape with the table changed brings the question; Escape on it is "Отмена".
 expect_question() {
     xdotool windowfocus --sync "$window"
@@ -31,10 +26,7 @@ expect_question() {
     [ -n "$question" ] || fail "no question after $1: the table was not changed back"
     xdotool windowfocus --sync "$question"
     xdotool key Escape
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Quillvane$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    wait_question_gone || true
     xdotool windowfocus --sync "$window"
 }
 

@@ -48,3 +48,18 @@ press_scrolly_button() {
     xdotool windowfocus --sync "$1"
     xdotool key Tab Tab Tab space
 }
+
+# Prints the id of the question before quitting (a window named "Quillvane") once it is shown;
+# nothing when it does not come within 10 s.
+find_question() {
+    timeout 10 xdotool search --sync --onlyvisible --name '^Quillvane$' | head -n 1 || true
+}
+
+# Waits up to 5 s for the question to go; fails if it stays.
+wait_question_gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^Quillvane$' >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
