@@ -45,3 +45,15 @@ const LanguageModelResult& BuiltInModel(Language language)
     std::call_once(once[i], [&] { models[i] = LoadLanguageModel(BuiltInModelFile(language)); });
     return models[i];
 }
+
+BuiltInModels LoadBuiltInModels(std::span<const Language> languages)
+{
+    BuiltInModels loaded;
+    for (const Language language : languages) {
+        const LanguageModelResult& model = BuiltInModel(language);
+        if (!model.model)
+            return {{}, model.error};
+        loaded.models.push_back(model.model.get());
+    }
+    return loaded;
+}

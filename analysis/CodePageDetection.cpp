@@ -36,15 +36,12 @@ std::vector<std::string> Decoded(std::span<const std::string_view> texts,
 CodePageDetection DetectCodePage(std::span<const std::string_view> texts)
 {
     CodePageDetection detection;
-    std::vector<const LanguageModel*> models;
-    for (const Language language : Languages) {
-        const LanguageModelResult& loaded = BuiltInModel(language);
-        if (!loaded.model) {
-            detection.error = loaded.error;
-            return detection;
-        }
-        models.push_back(loaded.model.get());
+    const BuiltInModels loaded = LoadBuiltInModels(Languages);
+    if (!loaded.error.empty()) {
+        detection.error = loaded.error;
+        return detection;
     }
+    const std::vector<const LanguageModel*>& models = loaded.models;
     std::size_t upper = 0, all = 0;
     for (const std::string_view text : texts) {
         const std::string_view scored = text.substr(0, ScoredBytes);
@@ -59,23 +56,15 @@ CodePageDetection DetectCodePage(std::span<const std::string_view> texts)
         const StandardTable& standard = *table;
         CodePageScore best{standard.name, Language::Russian, HUGE_VAL};
         for (std::size_t l = 0; l < models.size(); ++l) {
-            std::uint8_t unknown = 0x98;
-            for (int c = 1; c < 256; ++c) {
-                if (models[l]->indexOf(static_cast<std::uint8_t>(c)) == 0) {
-                    unknown = static_cast<std::uint8_t>(c);
-                    break;
-                }
-            }
-            const std::vector<std::string> decoded = Decoded(texts, standard.table, unknown);
+            const std::vector<std::string> decoded =
+                Decoded(texts, standard.table, models[l]->unknownCharacter());
             Score score = 0;
             std::size_t length = 0;
             for (const std::string& text : decoded) {
                 score += models[l]->ScoreText(text);
                 length += text.size();
             }
-            const double bits = length == 0 ? HUGE_VAL
-                                            : -static_cast<double>(score) / ScoreUnitsPerNat /
-                                                  std::log(2.0) / static_cast<double>(length);
+            const double bits = length == 0 ? HUGE_VAL : BitsPerCharacter(score, length);
             if (bits < best.bitsPerCharacter)
                 best = {standard.name, Languages[l], bits};
             if (l == 0)

@@ -231,6 +231,15 @@ std::int32_t LanguageModel::fourGram(int a, int b, int c, int d) const
     }
 }
 
+std::uint8_t LanguageModel::unknownCharacter() const
+{
+    for (int c = 1; c < 256; ++c) {
+        if (m_index[c] == 0)
+            return static_cast<std::uint8_t>(c);
+    }
+    return 0x98;
+}
+
 Score LanguageModel::ScoreText(std::string_view text) const
 {
     Score score = 0;
@@ -246,6 +255,13 @@ Score LanguageModel::ScoreText(std::string_view text) const
         c = d;
     }
     return score;
+}
+
+double BitsPerCharacter(Score score, std::uint64_t length)
+{
+    return length == 0 ? 0.0
+                       : -static_cast<double>(score) / ScoreUnitsPerNat / std::log(2.0) /
+                             static_cast<double>(length);
 }
 
 std::shared_ptr<const LanguageModel> BuildLanguageModel(const FourGramCounts& counts, int threads)

@@ -32,6 +32,9 @@ public:
     int indexOf(std::uint8_t character) const { return m_index[character]; }
     // How often a character occurred in training, as a share of all characters.
     double frequency(std::uint8_t character) const { return m_frequency[character]; }
+    // A character without an index of its own, to stand for text the model cannot score as
+    // it is (an entry of several characters, or none): the first such code.
+    std::uint8_t unknownCharacter() const;
 
     // log P(a), log P(b | a), log P(c | a b) and log P(d | a b c), by index.
     std::int32_t unigram(int a) const { return m_unigram[a]; }
@@ -67,6 +70,9 @@ private:
     std::vector<FourGramSlot> m_fourGrams;
     int m_hashShift = 32;
 };
+
+// A score over `length` characters as bits per character; 0 for no characters.
+double BitsPerCharacter(Score score, std::uint64_t length);
 
 struct LanguageModelResult
 {

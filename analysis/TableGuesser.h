@@ -34,6 +34,16 @@ struct GuessSettings
     double effort = 1.0;
 };
 
+// How a guess found its table.
+enum class GuessMethod
+{
+    EmptyText,         // nothing to guess from
+    StandardTable,     // a code page or layout preset: GuessResult::standardTable names it
+    LettersScrambled,  // only the Cyrillic letters 0xC0-0xFF searched, the rest kept
+    AsciiKept,         // only the upper half 0x80-0xFF searched
+    AllBytesScrambled, // every byte searched
+};
+
 struct GuessResult
 {
     SubstitutionTable table;
@@ -42,9 +52,8 @@ struct GuessResult
     // entry); 0 for bytes that do not occur.
     std::array<double, SubstitutionTable::Size> confidence{};
     Language language = Language::Russian;
-    // How the table was found: the name of a standard table, "letters scrambled",
-    // "ASCII kept" or "all bytes scrambled".
-    std::string method;
+    GuessMethod method = GuessMethod::EmptyText;
+    std::string standardTable; // with GuessMethod::StandardTable, as StandardTables() names it
     // The decoded text's cross-entropy under the language's model, in bits per character.
     double bitsPerCharacter = 0;
     bool cancelled = false;

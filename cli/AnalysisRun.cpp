@@ -170,6 +170,24 @@ Result<void> Detect(const CommandLine& line, const std::vector<std::string>& tex
     return output.Commit();
 }
 
+// How the guess found its table: a standard table by its name.
+std::string MethodName(const GuessResult& guess)
+{
+    switch (guess.method) {
+    case GuessMethod::LettersScrambled:
+        return "letters scrambled";
+    case GuessMethod::AsciiKept:
+        return "ASCII kept";
+    case GuessMethod::AllBytesScrambled:
+        return "all bytes scrambled";
+    case GuessMethod::StandardTable:
+        return guess.standardTable;
+    case GuessMethod::EmptyText:
+        break;
+    }
+    return "empty text";
+}
+
 void PrintSummary(const GuessResult& guess, const GivenTable& given)
 {
     int mapped = 0, fixed = 0;
@@ -187,7 +205,7 @@ void PrintSummary(const GuessResult& guess, const GivenTable& given)
     std::stable_sort(unsure.begin(), unsure.end(),
                      [&](int a, int b) { return guess.confidence[a] < guess.confidence[b]; });
     std::string summary = "language: " + std::string(LanguageCode(guess.language)) + "\n";
-    summary += "found as: " + guess.method + "\n";
+    summary += "found as: " + MethodName(guess) + "\n";
     char score[64];
     std::snprintf(score, sizeof score, "%.2f", guess.bitsPerCharacter);
     summary += "score: " + std::string(score) + " bits per character\n";

@@ -27,15 +27,21 @@ const QString TextReplacedStatus =
     QStringLiteral("Загружен другой текст: угаданный набор отброшен, угадайте снова.");
 
 // How the guess found its table, in the window's words: a standard table by its name.
-QString MethodName(const std::string& method)
+QString MethodName(const GuessResult& guess)
 {
-    if (method == "letters scrambled")
+    switch (guess.method) {
+    case GuessMethod::LettersScrambled:
         return QStringLiteral("переставлены буквы");
-    if (method == "ASCII kept")
+    case GuessMethod::AsciiKept:
         return QStringLiteral("ASCII на месте, остальное переставлено");
-    if (method == "all bytes scrambled")
+    case GuessMethod::AllBytesScrambled:
         return QStringLiteral("переставлены все байты");
-    return ToWidgetText(method);
+    case GuessMethod::StandardTable:
+        return ToWidgetText(guess.standardTable);
+    case GuessMethod::EmptyText:
+        break;
+    }
+    return QStringLiteral("пустой текст");
 }
 
 // Every core but one, which stays for the window.
@@ -167,7 +173,7 @@ void GuessPanel::finish()
 void GuessPanel::showGuess(const GuessResult& guess)
 {
     m_status->setText(QStringLiteral("Язык: %1; найден как «%2»; %3 бита на знак.")
-                          .arg(LanguageName(guess.language), MethodName(guess.method),
+                          .arg(LanguageName(guess.language), MethodName(guess),
                                QString::number(guess.bitsPerCharacter, 'f', 2)));
     const std::string_view source = m_source.bytes();
     m_preview->setPlainText(

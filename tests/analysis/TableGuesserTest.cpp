@@ -28,7 +28,7 @@ TEST(TableGuesser, ReadsAScrambledRussianText)
     const GuessResult guess = Guess(scrambled, settings);
     ASSERT_TRUE(guess.error.empty()) << guess.error;
     EXPECT_FALSE(guess.cancelled);
-    EXPECT_EQ(guess.method, "all bytes scrambled");
+    EXPECT_EQ(guess.method, GuessMethod::AllBytesScrambled);
     EXPECT_GE(Accuracy(guess.table, scrambled, RussianProse()), 0.9);
     EXPECT_LT(guess.bitsPerCharacter, ReadsAsLanguageBits);
 }
@@ -170,7 +170,8 @@ TEST(TableGuesser, NamesAStandardCodePage)
         const std::string encoded = Encoded(original, standard.table);
         const GuessResult guess = Guess(encoded);
         // KOI8-U decodes Russian exactly as KOI8-R, which comes first.
-        EXPECT_EQ(guess.method, standard.name == "KOI8-U" ? "KOI8-R" : standard.name);
+        EXPECT_EQ(guess.method, GuessMethod::StandardTable);
+        EXPECT_EQ(guess.standardTable, standard.name == "KOI8-U" ? "KOI8-R" : standard.name);
         EXPECT_EQ(Accuracy(guess.table, encoded, original), 1.0) << standard.name;
     }
 }
@@ -182,7 +183,7 @@ TEST(TableGuesser, ReadsATextWithOnlyItsCyrillicLettersScrambled)
     std::shuffle(permutation.begin() + 0xC0, permutation.end(), std::mt19937(4));
     const std::string scrambled = Scrambled(RussianProse(), permutation);
     const GuessResult guess = Guess(scrambled);
-    EXPECT_EQ(guess.method, "letters scrambled");
+    EXPECT_EQ(guess.method, GuessMethod::LettersScrambled);
     EXPECT_GE(Accuracy(guess.table, scrambled, RussianProse()), 0.98);
 }
 

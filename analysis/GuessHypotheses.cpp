@@ -1,0 +1,151 @@
+#include "analysis/GuessHypotheses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// The search of every byte anneals several times longer than the narrower ones: it is the one
+// that decides a scrambled text, and longer annealing, more than more restarts, is what brings
+// its result up to the best table the model knows. Short texts need it most and cost least.
+// Defended by the guess-accuracy rows "all 256 bytes scrambled" at 500 B to 2 KiB (make bench),
+// and by the whole --guess-table command's time at 1 KiB and 8 KiB.
+double FullSearchEffort(std::uint64_t length)
+{
+    return length <= 3000 ? 6.0 : 3.0;
+}
+
+// Bytes for which `movable` holds may take the characters for which `target` holds; the other
+// bytes keep their own value (or their given entry).
+Hypothesis SearchHypothesis(GuessMethod method, const TextNgrams& text, const Givens& givens,
+                            const LanguageModel& model, const GuessSettings& settings,
+                            const std::function<bool(int)>& movable,
+                            const std::function<bool(int)>& target)
+{
+    Hypothesis hypothesis;
+    hypothesis.method = method;
+    hypothesis.start.assign(text.size(), 0);
+    std::array<bool, 256> taken = givens.taken;
+    taken[givens.opaque] = true;
+    taken[0] = true;
+    for (int local = 0; local < text.size(); ++local) {
+        const std::uint8_t byte = text.bytes[local];
+        // Byte 0 never keeps its value: a text has no character 0.
+        if (givens.fixed[local] || (byte != 0 && !movable(byte))) {
+            hypothesis.start[local] = givens.fixed[local] ? givens.fixedCharacter[local] : byte;
+            taken[hypothesis.start[local]] = true;
+        } else {
+            hypothesis.space.movable.push_back(local);
+        }
+    }
+    std::stable_sort(hypothesis.space.movable.begin(), hypothesis.space.movable.end(),
+                     [&](int a, int b) { return text.byteCounts[a] > text.byteCounts[b]; });
+    for (int c = 1; c < 256; ++c) {
+        if (!taken[c] && target(c))
+            hypothesis.space.targets.push_back(static_cast<std::uint8_t>(c));
+    }
+    // Characters the model knows come first, most frequent first.
+    std::stable_sort(
+        hypothesis.space.targets.begin(), hypothesis.space.targets.end(),
+        [&](std::uint8_t a, std::uint8_t b) { return model.frequency(a) > model.frequency(b); });
+    // More bytes than characters to give them (all 256 byte values, or many given entries):
+    // the rarest bytes keep their own value if no byte has it, or share the rarest character.
+    while (hypothesis.space.movable.size() > hypothesis.space.targets.size()) {
+        const int local = hypothesis.space.movable.back();
+        const std::uint8_t byte = text.bytes[local];
+        const bool ownFree =
+            byte != 0 && !taken[byte] &&
+            std::find(hypothesis.space.targets.begin(), hypothesis.space.targets.end(), byte) ==
+                hypothesis.space.targets.end();
+        hypothesis.start[local] = ownFree ? byte
+                                  : hypothesis.space.targets.empty()
+                                      ? std::uint8_t{'?'}
+                                      : hypothesis.space.targets.back();
+        taken[hypothesis.start[local]] = true;
+        hypothesis.space.movable.pop_back();
+    }
+    for (std::size_t i = 0; i < hypothesis.space.movable.size(); ++i)
+        hypothesis.start[hypothesis.space.movable[i]] = hypothesis.space.targets[i];
+    // Hints replace the frequency start, by swapping with the byte that had the character.
+    for (const auto& [byte, character] : settings.hints) {
+        const int local = text.localOf[byte];
+        const auto& movableBytes = hypothesis.space.movable;
+        if (local < 0 ||
+            std::find(movableBytes.begin(), movableBytes.end(), local) == movableBytes.end())
+            continue;
+        const auto holder = std::find(hypothesis.start.begin(), hypothesis.start.end(), character);
+        if (holder != hypothesis.start.end()) {
+            const auto other = static_cast<int>(holder - hypothesis.start.begin());
+            if (std::find(movableBytes.begin(), movableBytes.end(), other) == movableBytes.end())
+                continue;
+            *holder = hypothesis.start[local];
+        } else if (std::find(hypothesis.space.targets.begin(), hypothesis.space.targets.end(),
+                             character) == hypothesis.space.targets.end()) {
+            continue;
+        }
+        hypothesis.start[local] = character;
+    }
+    hypothesis.penalty =
+        static_cast<double>(hypothesis.space.movable.size()) *
+        std::log(std::max<double>(2.0, static_cast<double>(hypothesis.space.targets.size())));
+    return hypothesis;
+}
+
+} // namespace
+
+Givens ReadGivens(const TextNgrams& text, const GuessSettings& settings, const LanguageModel& model)
+{
+    Givens givens;
+    givens.opaque = model.unknownCharacter();
+    for (int b = 0; b < 256; ++b) {
+        const std::string& entry = settings.start.entry(static_cast<std::uint8_t>(b));
+        if (settings.fixed[b] && entry.size() == 1)
+            givens.taken[static_cast<unsigned char>(entry[0])] = true;
+    }
+    givens.fixed.assign(text.size(), false);
+    givens.fixedCharacter.assign(text.size(), 0);
+    for (int local = 0; local < text.size(); ++local) {
+        const std::uint8_t byte = text.bytes[local];
+        if (!settings.fixed[byte])
+            continue;
+        const std::string& entry = settings.start.entry(byte);
+        givens.fixed[local] = true;
+        givens.fixedCharacter[local] =
+            entry.size() == 1 ? static_cast<std::uint8_t>(entry[0]) : givens.opaque;
+    }
+    return givens;
+}
+
+Hypothesis StandardHypothesis(const StandardTable& standard, const TextNgrams& text,
+                              const Givens& givens)
+{
+    Hypothesis hypothesis;
+    hypothesis.method = GuessMethod::StandardTable;
+    hypothesis.standard = &standard;
+    hypothesis.penalty = std::log(static_cast<double>(StandardTables().size()));
+    for (int local = 0; local < text.size(); ++local) {
+        const std::string& entry = standard.table.entry(text.bytes[local]);
+        hypothesis.start.push_back(givens.fixed[local] ? givens.fixedCharacter[local]
+                                   : entry.size() == 1 ? static_cast<std::uint8_t>(entry[0])
+                                                       : givens.opaque);
+    }
+    return hypothesis;
+}
+
+std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& givens,
+                                         const LanguageModel& model, const GuessSettings& settings)
+{
+    const auto any = [](int) { return true; };
+    std::vector<Hypothesis> list;
+    list.push_back(SearchHypothesis(
+        GuessMethod::LettersScrambled, text, givens, model, settings,
+        [](int b) { return b >= 0xC0; }, [](int c) { return c >= 0xC0; }));
+    list.push_back(SearchHypothesis(
+        GuessMethod::AsciiKept, text, givens, model, settings, [](int b) { return b >= 0x80; },
+        [](int c) { return c >= 0x80; }));
+    list.push_back(SearchHypothesis(GuessMethod::AllBytesScrambled, text, givens, model, settings,
+                                    any, [](int c) { return c != 0; }));
+    list.back().effort = FullSearchEffort(text.length);
+    return list;
+}
