@@ -18,7 +18,12 @@ OutputRefresh::OutputRefresh(const SubstitutionTable& table, const TextPane& sou
 {
 }
 
-std::optional<std::size_t> OutputRefresh::outputLength(std::size_t width) const
+std::size_t OutputRefresh::outputLength(const ByteCounts& counts) const
+{
+    return DecodedLength(counts, m_table, static_cast<std::size_t>(m_widthSlider.value()));
+}
+
+std::optional<std::size_t> OutputRefresh::checkedLength(std::size_t width) const
 {
     // Counted first, from the source's byte counts (which the pane keeps), so that an entry
     // grown long costs no memory: 1 MiB of source through a full cell of 8,192 characters would
@@ -35,7 +40,7 @@ std::optional<std::size_t> OutputRefresh::outputLength(std::size_t width) const
 void OutputRefresh::operator()() const
 {
     const auto width = static_cast<std::size_t>(m_widthSlider.value());
-    const std::optional<std::size_t> length = outputLength(width);
+    const std::optional<std::size_t> length = checkedLength(width);
     if (!length)
         return;
     const BusyCursor busy(std::max(m_source.bytes().size(), *length));
@@ -49,7 +54,7 @@ void OutputRefresh::operator()() const
 void OutputRefresh::soon() const
 {
     const auto width = static_cast<std::size_t>(m_widthSlider.value());
-    const std::optional<std::size_t> length = outputLength(width);
+    const std::optional<std::size_t> length = checkedLength(width);
     if (!length)
         return;
     // The source stays as it is until the text is made: the output pane makes it before the

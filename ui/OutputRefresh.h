@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/DecodedLength.h"
+
 #include <cstddef>
 #include <optional>
 
@@ -26,10 +28,13 @@ public:
     // as anything reads or shows the output, or before the source changes. Several in a row
     // make one. A too long output is found at once, and told as above.
     void soon() const;
+    // The length the output of a source with these byte counts would have, through the table
+    // and at the width as they are now.
+    std::size_t outputLength(const ByteCounts& counts) const;
 
 private:
     // The length the output would have, or none (and the notice) when it is too long.
-    std::optional<std::size_t> outputLength(std::size_t width) const;
+    std::optional<std::size_t> checkedLength(std::size_t width) const;
 
     const SubstitutionTable& m_table;
     const TextPane& m_source;
