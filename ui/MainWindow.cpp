@@ -114,6 +114,11 @@ MainWindow::MainWindow(Prompts& prompts)
     new WrapPacing(this);
     auto* keys = new KeyboardCommands(this);
     qApp->installEventFilter(keys);
+    // A cell's typing is a step of the table's, and the substitution field fills the table: in
+    // them undo is the table's, while the panes keep the editor's own.
+    keys->undoTheTableIn([this](const QWidget* field) {
+        return field == m_substitutionField || m_cells->codeOf(field) >= 0;
+    });
     // Once the key is handled: the question before quitting must not open in the middle of
     // the key's way through the widgets, which would take it again once the question closes.
     connect(keys, &KeyboardCommands::escapePressed, this, &MainWindow::close, Qt::QueuedConnection);

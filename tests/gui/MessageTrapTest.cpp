@@ -175,8 +175,6 @@ void MessageTrapTest::aFailedRefreshIsToldOnceWhateverTheFocusDoes()
     if (failure == Failure::SliderToWidthOne) {
         QTest::keyClick(f.window->widthSlider(), Qt::Key_Left);
         QCOMPARE(f.window->widthSlider()->value(), 0);
-    } else if (failure == Failure::TableFileOpened) {
-        QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Undo));
     } else {
         cell->setFocus();
         QTest::keyClick(cell, Qt::Key_Z, Qt::ControlModifier);
