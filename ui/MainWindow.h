@@ -34,7 +34,7 @@ public:
     explicit MainWindow(Prompts& prompts);
     ~MainWindow() override;
 
-    SubstitutionTable& table() { return m_table; }
+    const SubstitutionTable& table() const { return m_table; }
     TextPane* sourcePane() const { return m_sourcePane; }
     TextPane* outputPane() const { return m_outputPane; }
     QPushButton* scrollyButton() const { return m_scrollyButton; }

@@ -1,5 +1,6 @@
 #include "EditorText.h"
 #include "MenuCommand.h"
+#include "TableEdit.h"
 #include "WindowFixture.h"
 
 #include "ui/TableChanges.h"
@@ -218,7 +219,7 @@ void ReshapeCommandsTest::splitRefusesAnAnswerBelowOne()
     WindowFixture f;
     f.source().setBytes("ABCDEFGHI");
     f.output().setBytes(StaleOutput);
-    f.window->table().setEntry('A', "x");
+    SetEntries(*f.window, {{'A', "x"}});
     const SubstitutionTable table = f.window->table();
     f.prompts.answer(Question::SplitLength, answer);
 
