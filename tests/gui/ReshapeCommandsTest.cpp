@@ -3,6 +3,7 @@
 #include "TableEdit.h"
 #include "WindowFixture.h"
 
+#include "ui/MenuCommands.h"
 #include "ui/TableChanges.h"
 #include "ui/WidgetText.h"
 
@@ -161,8 +162,8 @@ void ReshapeCommandsTest::splitThatRunsOutOfMemoryLeavesBothPanes()
     });
     f.prompts.answer(Question::SplitLength, "1");
 
-    QVERIFY_THROWS_EXCEPTION(std::bad_alloc,
-                             ChooseMenuCommand(*f.window, MenuItem::SplitIntoLines));
+    // Run as the menu runs it, without QAction's frames, which unwinding would leak.
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, RunMenuCommand(f.context(), MenuItem::SplitIntoLines));
     disconnect(connection);
     f.runPostedRefresh();
     QCOMPARE(f.source().bytes(), source);
