@@ -23,7 +23,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what the window needs, the program and the libraries it links; the tests, the
+# benchmarks and the decoder are built by `make build` and `make test`.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quillvane
 	$(BUILD_DIR)/app/quillvane $(ARGS)
 
 test: build

@@ -3,6 +3,7 @@
 // start-up to the shown window. Each step is timed to the repainted window: posted events
 // (painting among them) are delivered, while the editor's wrapping of long lines, which runs
 // in slices on an idle timer, is left to the background as it is in use.
+#include "TableEdit.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/CellGrid.h"
 #include "ui/CommandContext.h"
@@ -93,10 +94,9 @@ void BM_RefreshOutput(benchmark::State& state)
     w.window.outputPane()->scrollLines(static_cast<int>(state.range(1)));
     bool flip = false;
     for (auto _ : state) {
-        // A different entry each time, so that the output really changes.
-        w.window.table().setEntry(0xE0, flip ? "\xE0" : "\xC0");
+        // A different entry each time, so that the output really changes; the change refreshes.
+        SetEntries(w.window, {{0xE0, flip ? "\xE0" : "\xC0"}}, TableChanges::Output::Refresh);
         flip = !flip;
-        w.window.context().refreshOutput();
         QCoreApplication::sendPostedEvents();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) << 20);

@@ -15,6 +15,17 @@ done
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM
 
+# Ends the test with the message.
+fail() {
+    echo "smoke: $*" >&2
+    exit 1
+}
+
+# Fails unless the program (app_pid) still runs; the argument says how it ended.
+still_running() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended ${1:-}"
+}
+
 # Prints the id of the program's main window once it is shown, or fails after 20 s.
 find_main_window() {
     local window
