@@ -1,6 +1,6 @@
 // Arbitrary bytes for the guesser and the crib search: no crash, no hang, and the properties
 // they promise. The input is a flags byte, a crib of 0-8 bytes (its length first) and the text;
-// the guess runs with little effort on one thread, so an input takes well under a second.
+// the guess runs with little effort on one thread, so an input takes about a second at most.
 #include "analysis/Crib.h"
 #include "analysis/TableGuesser.h"
 #include "fuzz/Require.h"
@@ -11,7 +11,14 @@
 
 namespace {
 
+// The text guessed in one language, all 256 byte values included, takes up to about a second
+// under this build's sanitizers (1.3 s on a loaded machine). The choice between the languages
+// adds a short search of every byte in each whose work the settings' effort does not scale,
+// growing with the text's length and its distinct bytes: 0.5 s for 32 bytes, 45 s for 300
+// holding all 256 values; so it is given a short text. Both stay well within the 10 s a fuzzer
+// allows an input (scripts/run-fuzzers).
 constexpr std::size_t MaxText = 300;
+constexpr std::size_t MaxChoiceText = 40;
 
 void CheckCrib(std::string_view text, std::string_view word, const SubstitutionTable& given,
                const std::bitset<256>& fixed, bool steps)
@@ -54,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view word(reinterpret_cast<const char*>(data + 2), cribLength);
     const std::string_view rest(reinterpret_cast<const char*>(data + 2 + cribLength),
                                 size - 2 - cribLength);
-    const std::string_view text = rest.substr(0, MaxText);
+    // Either language, or (for one input in eight) the choice between them.
+    const std::optional<Language> language = (flags & 0x38) == 0x38 ? std::nullopt
+                                             : (flags & 8) ? std::optional(Language::English)
+                                                           : std::optional(Language::Russian);
+    const std::string_view text = rest.substr(0, language ? MaxText : MaxChoiceText);
 
     // The first few bytes of the text are given, as entries of one or several characters.
     GuessSettings settings;
@@ -67,10 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!word.empty())
         CheckCrib(text, word, settings.start, settings.fixed, flags & 4);
 
-    // Either language, or (for one input in eight) the choice between them.
-    settings.language = (flags & 0x38) == 0x38 ? std::nullopt
-                        : (flags & 8)          ? std::optional(Language::English)
-                                               : std::optional(Language::Russian);
+    settings.language = language;
     settings.effort = 0.01;
     settings.threads = 1;
     settings.seed = flags;
