@@ -33,6 +33,11 @@ void CheckCrib(std::string_view text, std::string_view word, const SubstitutionT
                 Require((word[j] == word[k]) == (text[match.offset + j] == text[match.offset + k]),
                         "a match repeats its bytes exactly where the word repeats its letters");
         }
+        const auto code = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)); };
+        for (std::size_t k = 0; steps && k < word.size(); ++k)
+            Require(code(text[match.offset + k]) - code(text[match.offset]) ==
+                        code(word[k]) - code(word[0]),
+                    "with steps, a match's bytes step as the word's letters do");
         std::set<std::uint8_t> bytes;
         for (const CribMatch::Entry& entry : match.entries)
             Require(bytes.insert(entry.byte).second, "a match implies one entry per byte");
