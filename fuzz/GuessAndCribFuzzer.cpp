@@ -80,6 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.start.setEntry(byte, i == 2 ? std::string("xy") : std::string(1, 'A' + i));
         settings.fixed[byte] = true;
     }
+    // And (flags bit 6) the lowest byte the text lacks, the character of the crib's length byte:
+    // a hand-set character that no byte of the text holds.
+    if (flags & 0x40 && data[1] != 0) {
+        for (int b = 0; b < 256; ++b) {
+            if (text.find(static_cast<char>(b)) == std::string_view::npos) {
+                settings.start.setEntry(static_cast<std::uint8_t>(b), OneCharText(data[1]));
+                settings.fixed[b] = true;
+                break;
+            }
+        }
+    }
     if (!word.empty())
         CheckCrib(text, word, settings.start, settings.fixed, flags & 4);
 
