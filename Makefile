@@ -7,6 +7,8 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 # WERROR=ON makes every compiler warning an error, in all the builds below; CI sets it.
 WERROR ?= OFF
+# Every test has a TIMEOUT of its own (tests/CMakeLists.txt); this one stands for any without.
+TEST_TIMEOUT ?= 300
 
 .PHONY: all deps configure build run test bench clean test-sanitize fuzz-build fuzz fuzz-ci \
 	format-check models
@@ -30,7 +32,7 @@ run: configure
 	$(BUILD_DIR)/app/quillvane $(ARGS)
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 bench: build
 	@bash bench/run-benchmarks $(BUILD_DIR)
@@ -64,7 +66,8 @@ test-sanitize: deps
 		-DQUILLVANE_WERROR=$(WERROR) -DQUILLVANE_SANITIZE=ON -DQUILLVANE_BUILD_GUI=ON \
 		-DQUILLVANE_BUILD_TESTS=ON -DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure \
+		--timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
