@@ -4,8 +4,10 @@
 #include "ui/CribPanel.h"
 #include "ui/FrequencyPanel.h"
 #include "ui/GuessPanel.h"
+#include "ui/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -13,7 +15,9 @@
 namespace {
 
 constexpr int Width = 560;
-constexpr int Gap = 8;
+// The least outer size the window takes beside the main window before it would rather cover
+// it: 1600 pixels of screen width leave 292 on each side of the centred main window.
+constexpr QSize LeastSize(260, 240);
 
 } // namespace
 
@@ -39,26 +43,34 @@ AnalysisWindow::AnalysisWindow(TableChanges& changes, TextPane& source, CellGrid
 
 void AnalysisWindow::open()
 {
-    if (!m_placed) {
+    // The first time beside the main window; after that where the user left it.
+    if (m_place.isEmpty() || !restoreGeometry(m_place))
         placeBesideMainWindow();
-        m_placed = true;
-    }
     show();
     raise();
     activateWindow();
 }
 
+void AnalysisWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_place = saveGeometry();
+}
+
 void AnalysisWindow::placeBesideMainWindow()
 {
-    // To the right of the main window where the screen has room, else to its left, else as
-    // far right as the screen allows.
     const QRect main = m_mainWindow.frameGeometry();
     const QScreen* screen =
         m_mainWindow.screen() != nullptr ? m_mainWindow.screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen->availableGeometry();
-    int x = main.right() + Gap;
-    if (x + Width > room.right())
-        x = main.left() - Gap - Width >= room.left() ? main.left() - Gap - Width
-                                                     : room.right() - Width;
-    move(x, main.top());
+    // This window's frame is not known before it is shown: the main window's stands for it.
+    const QMargins frame(m_mainWindow.geometry().left() - main.left(),
+                         m_mainWindow.geometry().top() - main.top(),
+                         main.right() - m_mainWindow.geometry().right(),
+                         main.bottom() - m_mainWindow.geometry().bottom());
+    const QSize least = LeastSize.expandedTo(minimumSizeHint().grownBy(frame));
+    const QRect outer =
+        PlaceBesideWindow(main, screen->availableGeometry(), QSize(Width, main.height()), least);
+    resize(outer.marginsRemoved(frame).size());
+    move(outer.topLeft());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
 
 class CellGrid;
@@ -22,7 +23,8 @@ class AnalysisWindow final : public QWidget
 public:
     AnalysisWindow(TableChanges& changes, TextPane& source, CellGrid& cells, QWidget* mainWindow);
 
-    // Shows the window beside the main window, or brings it to the front.
+    // Shows the window, the first time beside the main window (WindowPlacement.h) and after
+    // that where it was last, or brings it to the front.
     void open();
 
     QTabWidget* tabs() const { return m_tabs; }
@@ -30,6 +32,9 @@ public:
     CribPanel& crib() const { return *m_crib; }
     GuessPanel& guess() const { return *m_guess; }
     CodePagePanel& codePages() const { return *m_codePages; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void placeBesideMainWindow();
@@ -40,5 +45,6 @@ private:
     CribPanel* m_crib = nullptr;
     GuessPanel* m_guess = nullptr;
     CodePagePanel* m_codePages = nullptr;
-    bool m_placed = false;
+    // Where the window was when it was last closed, for the next time it opens.
+    QByteArray m_place;
 };

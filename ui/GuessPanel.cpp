@@ -74,16 +74,18 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* p
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Язык:"), this), 0, 0);
-    layout->addWidget(m_language, 0, 1);
-    layout->addWidget(m_guess, 0, 2);
-    layout->addWidget(m_stop, 0, 3);
-    layout->addWidget(m_progress, 1, 0, 1, 4);
-    layout->addWidget(m_status, 2, 0, 1, 4);
-    layout->addWidget(m_preview, 3, 0, 1, 4);
-    layout->addWidget(m_confidence, 4, 0, 1, 4);
-    layout->addWidget(m_apply, 5, 3);
-    layout->setRowStretch(3, 3);
-    layout->setRowStretch(4, 2);
+    layout->addWidget(m_language, 0, 1, 1, 3);
+    // The buttons on a row of their own keep the window narrow enough to stand beside the
+    // main window on a screen 1600 pixels wide.
+    layout->addWidget(m_guess, 1, 0, 1, 2);
+    layout->addWidget(m_stop, 1, 2, 1, 2);
+    layout->addWidget(m_progress, 2, 0, 1, 4);
+    layout->addWidget(m_status, 3, 0, 1, 4);
+    layout->addWidget(m_preview, 4, 0, 1, 4);
+    layout->addWidget(m_confidence, 5, 0, 1, 4);
+    layout->addWidget(m_apply, 6, 3);
+    layout->setRowStretch(4, 3);
+    layout->setRowStretch(5, 2);
 
     connect(m_guess, &QPushButton::clicked, this, &GuessPanel::start);
     connect(m_stop, &QPushButton::clicked, this, &GuessPanel::stop);
