@@ -92,14 +92,13 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* p
     connect(m_apply, &QPushButton::clicked, this, &GuessPanel::applyGuess);
     // A guess is a guess of the text it was given: a new text drops it, running or done.
     connect(&source, &TextPane::textReplaced, this, [this] {
-        if (m_run == nullptr && m_guessed == nullptr)
-            return;
-        m_textReplaced = true;
-        if (m_run != nullptr)
+        const bool guessed = m_run != nullptr || m_guessed != nullptr;
+        if (m_run != nullptr) {
+            m_textReplaced = true;
             m_run->stop();
-        m_guessed.reset();
-        m_apply->setEnabled(false);
-        m_status->setText(TextReplacedStatus);
+        }
+        clearGuess();
+        m_status->setText(guessed ? TextReplacedStatus : QString());
     });
 }
 
@@ -110,8 +109,7 @@ void GuessPanel::start()
     if (m_run != nullptr)
         return;
     if (m_source.bytes().empty()) {
-        m_guessed.reset();
-        m_apply->setEnabled(false);
+        clearGuess();
         m_status->setText(QStringLiteral("Исходный текст пуст: угадывать нечего."));
         return;
     }
@@ -122,10 +120,8 @@ void GuessPanel::start()
     settings.threads = GuessThreads();
     settings.effort = m_effort;
     m_kept = settings.fixed;
-    m_guessed.reset();
+    clearGuess();
     m_textReplaced = false;
-    m_apply->setEnabled(false);
-    m_progress->setValue(0);
     m_status->setText(QStringLiteral("Угадывается…"));
     m_guess->setEnabled(false);
     m_stop->setEnabled(true);
@@ -134,6 +130,15 @@ void GuessPanel::start()
         m_progress->setValue(static_cast<int>(share * ProgressSteps));
     });
     connect(m_run.get(), &GuessRun::finished, this, &GuessPanel::finish);
+}
+
+void GuessPanel::clearGuess()
+{
+    m_guessed.reset();
+    m_apply->setEnabled(false);
+    m_progress->setValue(0);
+    m_preview->clear();
+    m_confidence->clear();
 }
 
 void GuessPanel::stop()

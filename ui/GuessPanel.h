@@ -20,7 +20,7 @@ class TextPane;
 // keeping the entries the user set, in the background with a progress bar and "Стоп". A
 // finished guess shows the source decoded through it and how sure it is of each byte;
 // "Применить" sets its entries in one step. A stopped guess applies nothing, and neither does
-// one of a text that another has replaced since.
+// one of a text that another has replaced since; a new text clears the guess shown.
 class GuessPanel final : public QWidget
 {
     Q_OBJECT
@@ -63,6 +63,8 @@ signals:
     void ended();
 
 private:
+    // Drops the guess shown: its entries, the preview and the list.
+    void clearGuess();
     void finish();
     void showGuess(const GuessResult& guess);
 

@@ -94,6 +94,9 @@ private slots:
     void aGuessOfATextSinceReplacedAppliesNothing_data();
     void aGuessOfATextSinceReplacedAppliesNothing();
     void theDetectedCodePageIsAppliedAsTheTable();
+    void aNewTextClearsTheResultsOfTheOldOne();
+    void applyingAGuessKeepsTheOutputsTopLine_data();
+    void applyingAGuessKeepsTheOutputsTopLine();
 };
 
 void AnalysisWindowTest::opensBesideAndTheMainWindowGoesOn()
@@ -394,6 +397,83 @@ void AnalysisWindowTest::theDetectedCodePageIsAppliedAsTheTable()
     QCOMPARE(f.output().bytes(), text);
     RunMenuCommand(f.context(), MenuItem::Undo);
     QCOMPARE(f.window->table().entry(0xC1), "\xC1");
+}
+
+void AnalysisWindowTest::aNewTextClearsTheResultsOfTheOldOne()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("other.txt"), "another text"));
+    WindowFixture f;
+    f.source().setBytes(Scrambled(RussianProse(), Scrambling(9)));
+    OpenAnalysis(f);
+    AnalysisWindow& analysis = Analysis(f);
+    GuessPanel& guess = analysis.guess();
+    guess.setEffort(0.1);
+    guess.start();
+    QVERIFY(WaitForTheGuess(guess));
+    QVERIFY(guess.confidence()->topLevelItemCount() > 0);
+    analysis.crib().wordField()->setText(QStringLiteral("сколько"));
+    analysis.crib().search();
+    QVERIFY(analysis.crib().list()->topLevelItemCount() > 0);
+    analysis.codePages().detect();
+    QVERIFY(analysis.codePages().list()->topLevelItemCount() > 0);
+
+    f.loadSourceFile(folder.path("other.txt"));
+    // Nothing of the old text's guess, crib matches or scores is left on show.
+    QVERIFY(guess.preview()->toPlainText().isEmpty());
+    QCOMPARE(guess.confidence()->topLevelItemCount(), 0);
+    QCOMPARE(guess.progress()->value(), 0);
+    QVERIFY(!guess.applyButton()->isEnabled());
+    QCOMPARE(analysis.crib().list()->topLevelItemCount(), 0);
+    QVERIFY(analysis.crib().status()->text().isEmpty());
+    QCOMPARE(analysis.codePages().list()->topLevelItemCount(), 0);
+    QVERIFY(analysis.codePages().verdict()->text().isEmpty());
+    // The frequencies, which are cheap, are those of the new text.
+    QCOMPARE(Column(*analysis.frequencies().list(), FrequencyPanel::HexColumn).size(), 9);
+}
+
+void AnalysisWindowTest::applyingAGuessKeepsTheOutputsTopLine_data()
+{
+    QTest::addColumn<int>("topLine");
+    QTest::newRow("the first line") << 0;
+    QTest::newRow("a line further down") << 12;
+}
+
+void AnalysisWindowTest::applyingAGuessKeepsTheOutputsTopLine()
+{
+    QFETCH(int, topLine);
+    std::string prose;
+    for (int i = 0; i < 4; ++i)
+        prose += RussianProse();
+    const std::string scrambled = Scrambled(prose, Scrambling(10));
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("t.txt"), QByteArray::fromStdString(scrambled)));
+    WindowFixture f;
+    f.loadSourceFile(folder.path("t.txt"));
+    TextPane& output = f.output();
+    const auto topTextLine = [&output] {
+        return output.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                    static_cast<unsigned long>(output.firstVisibleLine()));
+    };
+    output.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                         output.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                              static_cast<unsigned long>(topLine)));
+    QCOMPARE(topTextLine(), topLine);
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    Analysis(f).tabs()->setCurrentWidget(&guess);
+    guess.setEffort(0.3);
+    QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
+    QVERIFY(WaitForTheGuess(guess));
+    QTest::mouseClick(guess.applyButton(), Qt::LeftButton);
+    QCOMPARE(f.output().bytes(), DecodeAndWrap(scrambled, f.window->table(), 0));
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QCoreApplication::processEvents();
+    // The same text line at the top, from its first display line.
+    QCOMPARE(topTextLine(), topLine);
+    QCOMPARE(output.firstVisibleLine(),
+             output.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                  static_cast<unsigned long>(topLine)));
 }
 
 QTEST_MAIN(AnalysisWindowTest)
