@@ -75,6 +75,19 @@ bool WaitForTheGuess(GuessPanel& panel)
     return ended.wait(120'000);
 }
 
+// The search's end comes through the event loop, so a spy made right after the start sees it.
+bool WaitForTheSearch(CribPanel& crib)
+{
+    QSignalSpy ended(&crib, &CribPanel::ended);
+    return !crib.isSearching() || ended.wait(60'000);
+}
+
+bool WaitForTheNeighbours(FrequencyPanel& panel)
+{
+    QSignalSpy counted(&panel, &FrequencyPanel::neighboursCounted);
+    return !panel.isCountingNeighbours() || counted.wait(60'000);
+}
+
 } // namespace
 
 class AnalysisWindowTest : public QObject
@@ -95,6 +108,10 @@ private slots:
     void aGuessOfATextSinceReplacedAppliesNothing();
     void theDetectedCodePageIsAppliedAsTheTable();
     void aNewTextClearsTheResultsOfTheOldOne();
+    void theCribSearchRunsInTheBackground_data();
+    void theCribSearchRunsInTheBackground();
+    void theNeighboursAreCountedInTheBackground_data();
+    void theNeighboursAreCountedInTheBackground();
     void applyingAGuessKeepsTheOutputsTopLine_data();
     void applyingAGuessKeepsTheOutputsTopLine();
 };
@@ -148,6 +165,7 @@ void AnalysisWindowTest::frequenciesCountTheSourceAndFollowTheTable()
     const QRect rect = list.visualItemRect(panel.rowOf('b'));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QCOMPARE(f.window->cells().highlightedCell(), int('b'));
+    QVERIFY(WaitForTheNeighbours(panel));
     QVERIFY(panel.neighbours()->text().contains(QStringLiteral("перед ним: 61 «a» ×2")));
 
     // A change of the table, and its undo, show in the entries at once.
@@ -204,6 +222,7 @@ void AnalysisWindowTest::aCribMatchIsAppliedAsOneStep()
     Analysis(f).tabs()->setCurrentWidget(&crib);
     TypeText(crib.wordField(), QStringLiteral("сколько"));
     QTest::mouseClick(crib.searchButton(), Qt::LeftButton);
+    QVERIFY(WaitForTheSearch(crib));
 
     // The word's own place is among the matches, with the entries that read it back.
     const std::size_t place = RussianProse().find(Windows1251("сколько"));
@@ -249,6 +268,7 @@ void AnalysisWindowTest::aCribMatchAgainstAGivenEntryIsMarked()
     CribPanel& crib = Analysis(f).crib();
     crib.wordField()->setText(QStringLiteral("сколько"));
     crib.search();
+    QVERIFY(WaitForTheSearch(crib));
     const std::size_t place = RussianProse().find(Windows1251("сколько"));
     const QList<QTreeWidgetItem*> rows =
         crib.list()->findItems(QString::number(place), Qt::MatchExactly, CribPanel::PlaceColumn);
@@ -414,6 +434,7 @@ void AnalysisWindowTest::aNewTextClearsTheResultsOfTheOldOne()
     QVERIFY(guess.confidence()->topLevelItemCount() > 0);
     analysis.crib().wordField()->setText(QStringLiteral("сколько"));
     analysis.crib().search();
+    QVERIFY(WaitForTheSearch(analysis.crib()));
     QVERIFY(analysis.crib().list()->topLevelItemCount() > 0);
     analysis.codePages().detect();
     QVERIFY(analysis.codePages().list()->topLevelItemCount() > 0);
@@ -474,6 +495,89 @@ void AnalysisWindowTest::applyingAGuessKeepsTheOutputsTopLine()
     QCOMPARE(output.firstVisibleLine(),
              output.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
                                   static_cast<unsigned long>(topLine)));
+}
+
+void AnalysisWindowTest::theCribSearchRunsInTheBackground_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("to its end") << false;
+    QTest::newRow("stopped") << true;
+}
+
+void AnalysisWindowTest::theCribSearchRunsInTheBackground()
+{
+    QFETCH(bool, stopped);
+    const std::string scrambled = Scrambled(RussianProse(), Scrambling(11));
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    OpenAnalysis(f);
+    CribPanel& crib = Analysis(f).crib();
+    Analysis(f).tabs()->setCurrentWidget(&crib);
+    TypeText(crib.wordField(), QStringLiteral("сколько"));
+    QTest::mouseClick(crib.searchButton(), Qt::LeftButton);
+    // The click returns before the search is done, and the main window takes an edit meanwhile.
+    QVERIFY(crib.isSearching());
+    QCOMPARE(crib.status()->text(), QStringLiteral("Ищется…"));
+    QVERIFY(crib.stopButton()->isEnabled());
+    QCOMPARE(crib.list()->topLevelItemCount(), 0);
+    TypeIntoCell(f.window->cells(), static_cast<std::uint8_t>(scrambled[0]), QStringLiteral("Ж"));
+    f.runPostedRefresh();
+    QCOMPARE(f.output().bytes().substr(0, 1), Windows1251("Ж"));
+    if (stopped)
+        QTest::mouseClick(crib.stopButton(), Qt::LeftButton);
+    QVERIFY(WaitForTheSearch(crib));
+    QVERIFY(!crib.stopButton()->isEnabled());
+    if (stopped) {
+        QCOMPARE(crib.status()->text(), QStringLiteral("Остановлено: поиск прерван."));
+        QCOMPARE(crib.list()->topLevelItemCount(), 0);
+        return;
+    }
+    // The places are the engine's, searched with the entries as they were at the click.
+    QStringList places;
+    for (const CribMatch& match : FindCribMatches(scrambled, Windows1251("сколько"),
+                                                  SubstitutionTable(), TableChanges::Cells()))
+        places << QString::number(match.offset);
+    QVERIFY(!places.isEmpty());
+    QCOMPARE(Column(*crib.list(), CribPanel::PlaceColumn), places);
+}
+
+void AnalysisWindowTest::theNeighboursAreCountedInTheBackground_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("stopped, then chosen again") << true;
+}
+
+void AnalysisWindowTest::theNeighboursAreCountedInTheBackground()
+{
+    QFETCH(bool, stopped);
+    WindowFixture f;
+    f.source().setBytes("abacab");
+    OpenAnalysis(f);
+    FrequencyPanel& panel = Analysis(f).frequencies();
+    panel.list()->setCurrentItem(panel.rowOf('a'));
+    QVERIFY(panel.isCountingNeighbours());
+    QCOMPARE(panel.neighbours()->text(), QStringLiteral("61 «a»\nсоседи считаются…"));
+    QVERIFY(panel.stopCountingButton()->isVisible());
+    if (stopped) {
+        QTest::mouseClick(panel.stopCountingButton(), Qt::LeftButton);
+        QVERIFY(WaitForTheNeighbours(panel));
+        QCOMPARE(panel.neighbours()->text(),
+                 QStringLiteral("61 «a»\nсоседи не сосчитаны: остановлено."));
+        // Choosing a byte again counts them anew.
+        panel.list()->setCurrentItem(panel.rowOf('b'));
+        panel.list()->setCurrentItem(panel.rowOf('a'));
+        QVERIFY(panel.isCountingNeighbours());
+    }
+    QVERIFY(WaitForTheNeighbours(panel));
+    QVERIFY(!panel.stopCountingButton()->isVisible());
+    QCOMPARE(panel.neighbours()->text(),
+             QStringLiteral("61 «a»\nперед ним: 62 «b» ×1, 63 «c» ×1\nпосле него: 62 «b» ×2, 63 "
+                            "«c» ×1"));
+    // Counted once per text: a change of the table names the neighbours at once.
+    TypeIntoCell(f.window->cells(), 'b', QStringLiteral("Б"));
+    QVERIFY(!panel.isCountingNeighbours());
+    QVERIFY(panel.neighbours()->text().contains(QStringLiteral("62 «Б» ×2")));
 }
 
 QTEST_MAIN(AnalysisWindowTest)
