@@ -1,13 +1,19 @@
 #include "ui/AnalysisWindow.h"
 
+#include "ui/ByteView.h"
 #include "ui/CodePagePanel.h"
 #include "ui/CribPanel.h"
 #include "ui/FrequencyPanel.h"
 #include "ui/GuessPanel.h"
+#include "ui/ShownText.h"
+#include "ui/SourceOffsets.h"
+#include "ui/TableChanges.h"
+#include "ui/TextPane.h"
 #include "ui/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -23,7 +29,8 @@ constexpr QSize LeastSize(260, 240);
 
 AnalysisWindow::AnalysisWindow(TableChanges& changes, TextPane& source, CellGrid& cells,
                                QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), m_mainWindow(*mainWindow)
+    : QWidget(mainWindow, Qt::Window), m_mainWindow(*mainWindow), m_source(source),
+      m_changes(changes), m_offsets(std::make_unique<SourceOffsets>(source))
 {
     setWindowTitle(QStringLiteral("Анализ"));
     m_tabs = new QTabWidget(this);
@@ -35,10 +42,44 @@ AnalysisWindow::AnalysisWindow(TableChanges& changes, TextPane& source, CellGrid
     m_tabs->addTab(m_crib, QStringLiteral("Слово"));
     m_tabs->addTab(m_guess, QStringLiteral("Угадать"));
     m_tabs->addTab(m_codePages, QStringLiteral("Кодировка"));
+    m_byteView = new ByteView(source, changes, m_tabs);
+    m_tabs->addTab(m_byteView, QStringLiteral("Байты"));
+    m_caretStatus = new QLabel(this);
+    m_caretStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_caretStatus);
     resize(Width, m_mainWindow.frameGeometry().height());
+
+    connect(&source, &QsciScintilla::cursorPositionChanged, this, &AnalysisWindow::followCaret);
+    connect(&source, &TextPane::textReplaced, this, &AnalysisWindow::followCaret);
+    connect(&changes, &TableChanges::changed, this, &AnalysisWindow::followCaret);
+    connect(m_byteView, &ByteView::byteClicked, this,
+            [this](std::size_t offset) { m_offsets->moveCaretTo(offset); });
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+void AnalysisWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followCaret();
+}
+
+void AnalysisWindow::followCaret()
+{
+    // Hidden, the window follows nothing: it looks when it is shown.
+    if (!isVisible())
+        return;
+    const std::size_t offset = m_offsets->caretOffset();
+    m_byteView->markOffset(offset);
+    // The character is read from the editor: the pane's bytes may be due for a conversion
+    // from the editor's text after an edit, which costs as much as the text is long.
+    const std::optional<unsigned char> byte = m_source.characterAtSelectionStart();
+    m_caretStatus->setText(QStringLiteral("Курсор: ") +
+                           (byte ? ByteAtText(offset, *byte, m_changes.table().entry(*byte))
+                                 : OffsetText(offset) + QStringLiteral(", конец текста")));
 }
 
 void AnalysisWindow::open()

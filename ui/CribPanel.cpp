@@ -55,8 +55,9 @@ CribPanel::CribPanel(TableChanges& changes, TextPane& source, QWidget* parent)
     m_stop->setEnabled(false);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("Место"), QStringLiteral("Значения"),
-                             QStringLiteral("Противоречит"), QStringLiteral("Текст вокруг")});
+    m_list->setHeaderLabels({QStringLiteral("Место"), QStringLiteral("hex"),
+                             QStringLiteral("Значения"), QStringLiteral("Противоречит"),
+                             QStringLiteral("Текст вокруг")});
     m_list->header()->setStretchLastSection(true);
     m_apply = new QPushButton(QStringLiteral("Применить"), this);
     m_status = new QLabel(this);
@@ -170,6 +171,7 @@ void CribPanel::listMatches()
         auto* row = new QTreeWidgetItem(m_list);
         row->setData(PlaceColumn, MatchRole, static_cast<qulonglong>(i));
         row->setText(PlaceColumn, QString::number(match.offset));
+        row->setText(HexPlaceColumn, HexOffset(match.offset));
         row->setText(ContextColumn,
                      ShownText(Decoded(text.substr(from, match.offset - from), table)) +
                          QStringLiteral(" [") +

@@ -31,6 +31,7 @@ public:
     enum Column
     {
         PlaceColumn,
+        HexPlaceColumn,
         EntriesColumn,
         ContradictionColumn,
         ContextColumn,

@@ -127,7 +127,7 @@ void AnalysisWindowTest::opensBesideAndTheMainWindowGoesOn()
     QStringList tabs;
     for (int i = 0; i < Analysis(f).tabs()->count(); ++i)
         tabs << Analysis(f).tabs()->tabText(i);
-    QCOMPARE(tabs, QStringList({"Частоты", "Слово", "Угадать", "Кодировка"}));
+    QCOMPARE(tabs, QStringList({"Частоты", "Слово", "Угадать", "Кодировка", "Байты"}));
     // The main window takes edits as before, and the tool window follows them.
     TypeIntoCell(f.window->cells(), 'a', QStringLiteral("Ж"));
     QCOMPARE(f.output().bytes(), "\xC6"
@@ -231,6 +231,8 @@ void AnalysisWindowTest::aCribMatchIsAppliedAsOneStep()
     QCOMPARE(rows.size(), 1);
     QVERIFY(crib.status()->text().startsWith(QStringLiteral("Совпадений: ")));
     QVERIFY(rows[0]->text(CribPanel::ContradictionColumn).isEmpty());
+    QCOMPARE(rows[0]->text(CribPanel::HexPlaceColumn),
+             QStringLiteral("%1").arg(place, 8, 16, QLatin1Char('0')).toUpper());
     crib.list()->setCurrentItem(rows[0]);
     // Choosing a match selects it in the source.
     QCOMPARE(f.source().selectedRange(), (TextRange{place, place + 7}));
