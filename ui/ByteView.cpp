@@ -133,7 +133,7 @@ ByteView::RowCells ByteView::rowCells(std::size_t row) const
     for (std::size_t at = start; at < std::min(text.size(), start + BytesPerRow); ++at) {
         const auto byte = static_cast<std::uint8_t>(text[at]);
         cells.bytes << HexByte(byte);
-        cells.entries << ShownText(table.entry(byte));
+        cells.entries << ShownEntry(table.entry(byte));
     }
     return cells;
 }

@@ -163,7 +163,7 @@ void CribPanel::listMatches()
         QStringList entries;
         for (const CribMatch::Entry& entry : match.entries)
             entries << HexByte(entry.byte) + QLatin1Char('=') +
-                           ShownText(OneCharText(entry.character));
+                           ShownEntry(OneCharText(entry.character));
         QStringList contradicted;
         for (const std::uint8_t byte : match.contradicted)
             contradicted << HexByte(byte);
@@ -224,7 +224,7 @@ void CribPanel::applyChosen()
             }
             return written;
         },
-        TableChanges::Output::Refresh, TableChanges::Writer::User);
+        TableChanges::Output::Refresh, TableChanges::Writer::Crib);
     // What the list showed was decoded through the table as it was, and the entries given
     // have changed: the same search again, and the same row chosen in it.
     startSearch(m_listed->word, m_listed->options.equalSteps, chosen);

@@ -30,16 +30,31 @@ QString Neighbours(const std::vector<ByteStatistics::Neighbour>& neighbours,
     for (std::size_t i = 0; i < std::min(neighbours.size(), ShownNeighbours); ++i) {
         const ByteStatistics::Neighbour& n = neighbours[i];
         named << QStringLiteral("%1 «%2» ×%3")
-                     .arg(HexByte(n.byte), ShownText(table.entry(n.byte)),
+                     .arg(HexByte(n.byte), ShownEntry(table.entry(n.byte)),
                           QString::number(n.count));
     }
     return named.isEmpty() ? QStringLiteral("—") : named.join(QStringLiteral(", "));
 }
 
-// A byte and its entry: "08 « »".
+QString OriginName(TableChanges::Origin origin)
+{
+    switch (origin) {
+    case TableChanges::Origin::StartUp:
+        return QStringLiteral("с запуска");
+    case TableChanges::Origin::Hand:
+        return QStringLiteral("вручную");
+    case TableChanges::Origin::Found:
+        return QStringLiteral("подбор");
+    case TableChanges::Origin::Command:
+        return QStringLiteral("команда");
+    }
+    return {};
+}
+
+// A byte and its entry: "08 «␣»".
 QString Named(std::uint8_t code, const SubstitutionTable& table)
 {
-    return QStringLiteral("%1 «%2»").arg(HexByte(code), ShownText(table.entry(code)));
+    return QStringLiteral("%1 «%2»").arg(HexByte(code), ShownEntry(table.entry(code)));
 }
 
 } // namespace
@@ -58,7 +73,16 @@ FrequencyPanel::FrequencyPanel(const TableChanges& changes, const TextPane& sour
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("Байт"), QStringLiteral("Код"), QStringLiteral("Число"),
-                             QStringLiteral("%"), QStringLiteral("Значение")});
+                             QStringLiteral("%"), QStringLiteral("Значение"),
+                             QStringLiteral("Откуда")});
+    m_list->headerItem()->setToolTip(
+        EntryColumn, QStringLiteral("∅ — пустое значение, ␣ — пробел, \\t — табуляция, \\r и "
+                                    "\\n — концы строк, \\xHH — другие управляющие коды"));
+    m_list->headerItem()->setToolTip(
+        OriginColumn,
+        QStringLiteral("вручную — набрано в ячейке; подбор — из угаданного набора или слова; "
+                       "команда — из предустановки, кодировки или файла набора; с запуска — "
+                       "как было при запуске"));
     m_list->setSortingEnabled(true);
     m_list->sortByColumn(CountColumn, Qt::DescendingOrder);
     m_list->header()->setStretchLastSection(true);
@@ -139,12 +163,13 @@ void FrequencyPanel::update()
         row->setSortKey(CountColumn, static_cast<double>(counts[code]));
         row->setText(ShareColumn, QString::number(share, 'f', 2));
         row->setSortKey(ShareColumn, share);
-        row->setText(EntryColumn, ShownText(table.entry(static_cast<std::uint8_t>(code))));
+        row->setText(EntryColumn, ShownEntry(table.entry(static_cast<std::uint8_t>(code))));
+        row->setText(OriginColumn, OriginName(m_changes.origin(code)));
         for (int column : {CodeColumn, CountColumn, ShareColumn})
             row->setTextAlignment(column, Qt::AlignRight);
     }
     m_list->setSortingEnabled(true);
-    for (int column = HexColumn; column < EntryColumn; ++column)
+    for (int column = HexColumn; column <= EntryColumn; ++column)
         m_list->resizeColumnToContents(column);
     // Choosing the row again would highlight its cell, which only the user's choice does.
     const QSignalBlocker quiet(m_list);

@@ -16,7 +16,8 @@ class TableChanges;
 class TextPane;
 
 // The bytes of the source and how often each occurs: the byte in hex and decimal, its count,
-// its share and the entry in force, sortable by any column. Choosing a byte highlights its
+// its share, the entry in force (an empty one and a space marked) and where it comes from,
+// sortable by any column. Choosing a byte highlights its
 // cell and names the bytes that stand most often before and after it. The list follows every
 // load and every change of the table while it is shown. The neighbours are counted in the
 // background, once per text, and "Стоп" ends the counting.
@@ -33,6 +34,8 @@ public:
         CountColumn,
         ShareColumn,
         EntryColumn,
+        // Where the entry comes from: by hand, a guess or a crib, a command, the start.
+        OriginColumn,
     };
 
     FrequencyPanel(const TableChanges& changes, const TextPane& source, CellGrid& cells,

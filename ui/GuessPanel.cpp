@@ -189,7 +189,7 @@ void GuessPanel::showGuess(const GuessResult& guess)
         const double percent = 100.0 * guess.confidence[code];
         row->setText(ByteColumn, HexByte(code));
         row->setSortKey(ByteColumn, code);
-        row->setText(EntryColumn, ShownText(guess.table.entry(static_cast<std::uint8_t>(code))));
+        row->setText(EntryColumn, ShownEntry(guess.table.entry(static_cast<std::uint8_t>(code))));
         row->setText(ConfidenceColumn,
                      m_kept[code] ? QStringLiteral("задан") : QString::number(percent, 'f', 0));
         row->setSortKey(ConfidenceColumn, m_kept[code] ? 101.0 : percent);
@@ -215,6 +215,6 @@ void GuessPanel::applyGuess()
             }
             return written;
         },
-        TableChanges::Output::Refresh);
+        TableChanges::Output::Refresh, TableChanges::Writer::Guess);
     m_status->setText(m_status->text() + QStringLiteral(" Применён."));
 }

@@ -11,6 +11,9 @@
 // A text as a list shows it on one line: TAB, CR and LF as \t, \r and \n, the other control
 // characters as \xHH, a backslash as \\; the rest as the widgets show any text.
 QString ShownText(std::string_view cp1251);
+// An entry as the lists show it: as ShownText, and with a mark for what would show as nothing,
+// "∅" for an empty entry and "␣" for each space (neither is a character of Windows-1251).
+QString ShownEntry(std::string_view cp1251);
 // A byte as two hex digits, "0A", "E0".
 QString HexByte(int code);
 // A byte offset in eight hex digits, "0000046A" (the window holds at most 512 MiB).

@@ -102,7 +102,7 @@ void ByteViewTest::followsTheSourcesCaret()
     if (at == 0) {
         TypeIntoCell(f.window->cells(), 'A', QStringLiteral("Ы"));
         QTRY_COMPARE(analysis.caretStatus()->text(),
-                 QStringLiteral("Курсор: 00000000 (0), байт 41 «Ы»"));
+                     QStringLiteral("Курсор: 00000000 (0), байт 41 «Ы»"));
     }
 }
 
