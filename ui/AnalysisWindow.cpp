@@ -36,7 +36,7 @@ AnalysisWindow::AnalysisWindow(TableChanges& changes, TextPane& source, CellGrid
     m_tabs = new QTabWidget(this);
     m_frequencies = new FrequencyPanel(changes, source, cells, m_tabs);
     m_crib = new CribPanel(changes, source, m_tabs);
-    m_guess = new GuessPanel(changes, source, m_tabs);
+    m_guess = new GuessPanel(changes, source, cells, m_tabs);
     m_codePages = new CodePagePanel(changes, source, m_tabs);
     m_tabs->addTab(m_frequencies, QStringLiteral("Частоты"));
     m_tabs->addTab(m_crib, QStringLiteral("Слово"));

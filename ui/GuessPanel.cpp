@@ -1,6 +1,7 @@
 #include "ui/GuessPanel.h"
 
 #include "table/Decoding.h"
+#include "ui/CellGrid.h"
 #include "ui/GuessRun.h"
 #include "ui/ShownText.h"
 #include "ui/SortableItem.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int ProgressSteps = 1000;
+constexpr int CodeRole = Qt::UserRole;
 const QString TextReplacedStatus =
     QStringLiteral("Загружен другой текст: угаданный набор отброшен, угадайте снова.");
 
@@ -46,8 +48,9 @@ int GuessThreads()
 
 } // namespace
 
-GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* parent)
-    : QWidget(parent), m_changes(changes), m_source(source)
+GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, CellGrid& cells,
+                       QWidget* parent)
+    : QWidget(parent), m_changes(changes), m_source(source), m_cells(cells)
 {
     m_language = new QComboBox(this);
     for (const Language language : Languages)
@@ -67,6 +70,13 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* p
     m_confidence->setRootIsDecorated(false);
     m_confidence->setHeaderLabels(
         {QStringLiteral("Байт"), QStringLiteral("Значение"), QStringLiteral("Уверенность, %")});
+    m_confidence->headerItem()->setToolTip(
+        ConfidenceColumn,
+        QStringLiteral("Насколько модель языка предпочитает это значение другим, в процентах: "
+                       "его вероятность против всех перестановок с другими байтами и замен "
+                       "свободными знаками. Около 100 — любая другая буква читается заметно "
+                       "хуже; около 50 и ниже — другая почти так же хороша, проверьте сами. "
+                       "«задан» — значение, заданное вами, которое угадывание не меняло."));
     m_confidence->setSortingEnabled(true);
     m_confidence->header()->setStretchLastSection(true);
     m_apply = new QPushButton(QStringLiteral("Применить"), this);
@@ -90,6 +100,10 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* p
     connect(m_guess, &QPushButton::clicked, this, &GuessPanel::start);
     connect(m_stop, &QPushButton::clicked, this, &GuessPanel::stop);
     connect(m_apply, &QPushButton::clicked, this, &GuessPanel::applyGuess);
+    connect(m_confidence, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+        if (row != nullptr)
+            m_cells.highlight(row->data(ByteColumn, CodeRole).toInt());
+    });
     // A guess is a guess of the text it was given: a new text drops it, running or done.
     connect(&source, &TextPane::textReplaced, this, [this] {
         const bool guessed = m_run != nullptr || m_guessed != nullptr;
@@ -180,6 +194,8 @@ void GuessPanel::showGuess(const GuessResult& guess)
     m_preview->setPlainText(
         ToWidgetText(Decode(source.substr(0, std::min(source.size(), PreviewBytes)), guess.table)));
 
+    // Only the user's choice of a row highlights its cell.
+    const QSignalBlocker quiet(m_confidence);
     m_confidence->setSortingEnabled(false);
     m_confidence->clear();
     for (int code = 0; code < SubstitutionTable::Size; ++code) {
@@ -187,6 +203,7 @@ void GuessPanel::showGuess(const GuessResult& guess)
             continue;
         auto* row = new SortableItem(m_confidence);
         const double percent = 100.0 * guess.confidence[code];
+        row->setData(ByteColumn, CodeRole, code);
         row->setText(ByteColumn, HexByte(code));
         row->setSortKey(ByteColumn, code);
         row->setText(EntryColumn, ShownEntry(guess.table.entry(static_cast<std::uint8_t>(code))));

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 
@@ -102,6 +103,7 @@ private slots:
     void aCribMatchIsAppliedAsOneStep();
     void aCribMatchAgainstAGivenEntryIsMarked();
     void aGuessIsAppliedAndUndoneKeepingGivenEntries();
+    void theGuessListIsLeastSureFirstAndAClickHighlightsTheCell();
     void aStoppedGuessAppliesNothing();
     void anEmptyTextIsNotGuessed();
     void aGuessOfATextSinceReplacedAppliesNothing_data();
@@ -321,6 +323,44 @@ void AnalysisWindowTest::aGuessIsAppliedAndUndoneKeepingGivenEntries()
     QVERIFY(f.window->table() == before);
     QCOMPARE(f.output().bytes(), DecodeAndWrap(scrambled, before, 0));
     QVERIFY(f.context().tableChanges.givenEntries()[o]);
+}
+
+void AnalysisWindowTest::theGuessListIsLeastSureFirstAndAClickHighlightsTheCell()
+{
+    const std::array<std::uint8_t, 256> scrambling = Scrambling(13);
+    const std::string scrambled = Scrambled(RussianProse(), scrambling);
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    const auto given = static_cast<std::uint8_t>(scrambled[0]);
+    TypeIntoCell(f.window->cells(), given, QStringLiteral("#"));
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    Analysis(f).tabs()->setCurrentWidget(&guess);
+    guess.setEffort(0.3);
+    guess.start();
+    QVERIFY(WaitForTheGuess(guess));
+    QTreeWidget& list = *guess.confidence();
+    QCOMPARE(list.headerItem()->text(GuessPanel::ConfidenceColumn),
+             QStringLiteral("Уверенность, %"));
+    QVERIFY(list.headerItem()
+                ->toolTip(GuessPanel::ConfidenceColumn)
+                .startsWith(QStringLiteral("Насколько модель языка предпочитает это значение")));
+    // Least sure first, the given entry last.
+    const QStringList shown = Column(list, GuessPanel::ConfidenceColumn);
+    QCOMPARE(shown.last(), QStringLiteral("задан"));
+    QCOMPARE(Column(list, GuessPanel::ByteColumn).last(), HexByte(given));
+    QList<int> percents;
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+        percents << shown[i].toInt();
+    QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+    QVERIFY(percents.first() < percents.last());
+    // A click on a row highlights its byte's cell.
+    QTreeWidgetItem* row = list.topLevelItem(2);
+    QVERIFY(HexByte(f.window->cells().highlightedCell()) != row->text(GuessPanel::ByteColumn));
+    list.scrollToItem(row);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualItemRect(row).center());
+    QCOMPARE(HexByte(f.window->cells().highlightedCell()), row->text(GuessPanel::ByteColumn));
 }
 
 void AnalysisWindowTest::aStoppedGuessAppliesNothing()
