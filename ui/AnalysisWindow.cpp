@@ -3,6 +3,7 @@
 #include "ui/ByteView.h"
 #include "ui/CodePagePanel.h"
 #include "ui/CribPanel.h"
+#include "ui/FrequencyChartPanel.h"
 #include "ui/FrequencyPanel.h"
 #include "ui/GuessPanel.h"
 #include "ui/ShownText.h"
@@ -39,6 +40,8 @@ AnalysisWindow::AnalysisWindow(TableChanges& changes, TextPane& source, CellGrid
     m_guess = new GuessPanel(changes, source, cells, m_tabs);
     m_codePages = new CodePagePanel(changes, source, m_tabs);
     m_tabs->addTab(m_frequencies, QStringLiteral("Частоты"));
+    m_chart = new FrequencyChartPanel(source, changes, cells, m_tabs);
+    m_tabs->addTab(m_chart, QStringLiteral("График"));
     m_tabs->addTab(m_crib, QStringLiteral("Слово"));
     m_tabs->addTab(m_guess, QStringLiteral("Угадать"));
     m_tabs->addTab(m_codePages, QStringLiteral("Кодировка"));

@@ -9,6 +9,7 @@ class ByteView;
 class CellGrid;
 class CodePagePanel;
 class CribPanel;
+class FrequencyChartPanel;
 class FrequencyPanel;
 class GuessPanel;
 class QLabel;
@@ -18,9 +19,9 @@ class TableChanges;
 class TextPane;
 
 // The tool window "Анализ", beside the main window, which goes on working while it is open:
-// the byte frequencies, the known-word search, the guess of the table, the code page
-// detection and the source's bytes, each on a tab of its own. Its status line names the byte
-// after the source pane's caret.
+// the byte frequencies as a list and as a chart, the known-word search, the guess of the table, the
+// code page detection and the source's bytes, each on a tab of its own. Its status line names the
+// byte after the source pane's caret.
 class AnalysisWindow final : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
 
     QTabWidget* tabs() const { return m_tabs; }
     FrequencyPanel& frequencies() const { return *m_frequencies; }
+    FrequencyChartPanel& chart() const { return *m_chart; }
     CribPanel& crib() const { return *m_crib; }
     GuessPanel& guess() const { return *m_guess; }
     CodePagePanel& codePages() const { return *m_codePages; }
@@ -54,6 +56,7 @@ private:
     QWidget& m_mainWindow;
     QTabWidget* m_tabs = nullptr;
     FrequencyPanel* m_frequencies = nullptr;
+    FrequencyChartPanel* m_chart = nullptr;
     CribPanel* m_crib = nullptr;
     GuessPanel* m_guess = nullptr;
     CodePagePanel* m_codePages = nullptr;

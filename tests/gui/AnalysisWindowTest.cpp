@@ -129,7 +129,7 @@ void AnalysisWindowTest::opensBesideAndTheMainWindowGoesOn()
     QStringList tabs;
     for (int i = 0; i < Analysis(f).tabs()->count(); ++i)
         tabs << Analysis(f).tabs()->tabText(i);
-    QCOMPARE(tabs, QStringList({"Частоты", "Слово", "Угадать", "Кодировка", "Байты"}));
+    QCOMPARE(tabs, QStringList({"Частоты", "График", "Слово", "Угадать", "Кодировка", "Байты"}));
     // The main window takes edits as before, and the tool window follows them.
     TypeIntoCell(f.window->cells(), 'a', QStringLiteral("Ж"));
     QCOMPARE(f.output().bytes(), "\xC6"

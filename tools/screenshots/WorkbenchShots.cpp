@@ -11,6 +11,7 @@
 #include "ui/ByteView.h"
 #include "ui/CommandContext.h"
 #include "ui/CribPanel.h"
+#include "ui/FrequencyChartPanel.h"
 #include "ui/GuessPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/SourceFileCommands.h"
@@ -101,6 +102,11 @@ int main(int argc, char** argv)
         return 1;
     guess.applyGuess();
 
+    // The frequency chart: the text's bytes against the language's letters and the output's.
+    analysis.tabs()->setCurrentWidget(&analysis.chart());
+    QTest::qWait(200);
+    if (!Save(Picture(window, analysis), out.filePath(QStringLiteral("frequency-chart.png"))))
+        return 1;
     // The byte view at the caret, put on the word found.
     analysis.tabs()->setCurrentWidget(&analysis.byteView());
     window.sourcePane()->selectRange({1130, 1130});
