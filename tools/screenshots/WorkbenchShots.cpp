@@ -101,6 +101,9 @@ int main(int argc, char** argv)
     if (!WaitFor(&guess, SIGNAL(ended())))
         return 1;
     guess.applyGuess();
+    QTest::qWait(200);
+    if (!Save(Picture(window, analysis), out.filePath(QStringLiteral("workbench.png"))))
+        return 1;
 
     // The frequency chart: the text's bytes against the language's letters and the output's.
     analysis.tabs()->setCurrentWidget(&analysis.chart());
