@@ -23,7 +23,8 @@ public:
 
     ByteView(const TextPane& source, const TableChanges& changes, QWidget* parent);
 
-    // Marks the byte at `offset` (at the end, none) and scrolls its row into view.
+    // Marks the byte at `offset` and scrolls its row into view; at the text's end no byte
+    // shows as marked, and the last row comes into view.
     void markOffset(std::size_t offset);
     std::optional<std::size_t> markedOffset() const { return m_marked; }
 
