@@ -30,9 +30,10 @@ window=$(find_main_window)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool windowfocus --sync "$window"
 # A click opens the first menu, "Файло"; Left goes round to the last, "Анализ", and Up to its
-# last item, "Окно анализа".
+# last item, "Окно анализа". The keys wait for nothing: the program takes its events in turn,
+# and keys that come while a menu is open go to the menu.
 xdotool mousemove --sync $((X + 20)) $((Y + 10)) click 1
-xdotool key --delay 200 Left Up Return
+xdotool key Left Up Return
 tool=$(timeout 10 xdotool search --sync --onlyvisible --name '^Анализ$' | head -n 1 || true)
 [ -n "$tool" ] || fail "the tool window did not appear"
 
