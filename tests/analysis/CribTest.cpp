@@ -169,4 +169,16 @@ TEST(Crib, StopsAtTheMatchLimit)
     EXPECT_EQ(FindCribMatches(std::string(100, 'x'), "aa", PlainTable(), {}, options).size(), 5u);
 }
 
+TEST(Crib, ACancelledSearchStopsAndKeepsWhatItFound)
+{
+    const std::string text(200'000, 'x');
+    std::atomic<bool> cancel = false;
+    CribOptions options;
+    options.maxMatches = text.size();
+    options.cancel = &cancel;
+    EXPECT_EQ(FindCribMatches(text, "aa", PlainTable(), {}, options).size(), text.size() - 1);
+    cancel = true;
+    EXPECT_TRUE(FindCribMatches(text, "aa", PlainTable(), {}, options).empty());
+}
+
 } // namespace

@@ -5,8 +5,10 @@
 work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# -displayfd lets the server choose a free display number and tell it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -displayfd lets the server choose a free display number and tell it. A test may set
+# xvfb_screen (WIDTHxHEIGHTxDEPTH) before sourcing this.
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 50); do
     [ -s "$work/display" ] && break
