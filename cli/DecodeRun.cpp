@@ -8,7 +8,6 @@
 #include "cli/PageBuffer.h"
 #include "cli/PieceDecoding.h"
 #include "cli/TableLoading.h"
-#include "source/SourceText.h"
 #include "table/Utf8Table.h"
 
 namespace {
@@ -55,11 +54,11 @@ Result<void> RunDecoder(const CommandLine& line)
     if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
         return opened;
 
-    // The input decodes to what the window shows when it loads the file and opens the table.
-    const SubstitutionTable shown = TableForLoadedFile(table.value());
+    // Every byte, 0 included, decodes through its own entry: the way back (--encode) and a
+    // guessed table that gives byte 0 a letter rely on it.
     const Result<void> result =
         line.action == CommandLine::Action::Stats
-            ? WriteStats(line, shown, PageBuffer(line.bufferSize).span(), output)
-            : WriteDecoded(line, shown, output);
+            ? WriteStats(line, table.value(), PageBuffer(line.bufferSize).span(), output)
+            : WriteDecoded(line, table.value(), output);
     return result.ok() ? output.Commit() : result;
 }

@@ -53,10 +53,9 @@ Finding the table:
   -h, --help             show this help and exit
       --version          show the version and exit
 
-The result is what the Quillvane window shows after loading FILE with the plain
-cells and then opening TABLE: a zero byte becomes "{0}", whose three characters
-then go through the table. The width counts Windows-1251 characters after substitution, also with
---utf8, and starts afresh with each FILE. Lines of a .tbl file that are not
+Every byte, 0 included, is replaced by its own entry (entry 0 is "{0}" unless
+TABLE has a line for it). The width counts Windows-1251 characters after
+substitution, also with --utf8, and starts afresh with each FILE. Lines of a .tbl file that are not
 understood, and other warnings, go to standard error; the run goes on.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, a table

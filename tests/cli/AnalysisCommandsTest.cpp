@@ -74,6 +74,44 @@ TEST(GuessTable, WritesATblWithTheLineBreaksAsTheyAre)
     EXPECT_GE(Accuracy(PlainTable(), decoded.out, original), 0.9);
 }
 
+// A scrambled text holds a zero byte as often as not: the guess gives it a letter, and the
+// decoder reads it through that entry, so the text comes back a character for each byte, and
+// encodes back to its zero bytes.
+TEST(GuessTable, AZeroByteDecodesThroughTheGuessedEntryAndEncodesBack)
+{
+    const TempFolder folder;
+    const std::string original = WithCrLf(RussianProse());
+    auto permutation = MovingLineBreaks(25);
+    // The letter "о", the commonest, becomes byte 0.
+    const auto o = static_cast<std::uint8_t>(Windows1251("о")[0]);
+    std::swap(permutation[o], *std::ranges::find(permutation, 0));
+    const std::string scrambled = Scrambled(original, permutation);
+    ASSERT_GT(std::ranges::count(scrambled, '\0'), 20);
+    const std::string input = folder.write("in", scrambled);
+    const std::string tbl = folder.path("guess.tbl");
+    const DecoderRun guessed = RunDecoder({{"--guess-table", tbl, "--language", "ru", input}});
+    ASSERT_EQ(guessed.exitCode, 0) << guessed.err;
+    const SubstitutionTable table = ReadTblFile(tbl);
+    EXPECT_EQ(table.entry(0), Windows1251("о"));
+
+    const DecoderRun decoded = RunDecoder({{"-c", tbl, input}});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    ASSERT_EQ(decoded.out.size(), scrambled.size());
+    for (std::size_t i = 0; i < scrambled.size(); ++i) {
+        if (scrambled[i] == '\0') {
+            EXPECT_EQ(decoded.out.substr(i, 1), table.entry(0)) << "at " << i;
+        }
+    }
+    EXPECT_GE(Accuracy(PlainTable(), decoded.out, original), 0.9);
+    // Bytes that do not occur keep their plain entries, which may repeat a guessed letter; byte 0
+    // is the lowest of equal entries, so every "о" encodes back to it.
+    const DecoderRun encoded = RunDecoder({{"--encode", "-c", tbl}, decoded.out});
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    ASSERT_EQ(encoded.out.size(), scrambled.size());
+    for (std::size_t i = 0; i < scrambled.size(); ++i)
+        EXPECT_EQ(encoded.out[i] == '\0', scrambled[i] == '\0') << "at " << i;
+}
+
 // Entries of several lines go to a charset file only as entries 10 and 13; a guessed table of
 // a scrambled text has them elsewhere, so it is refused whole.
 TEST(GuessTable, RefusesACharsetFileThatCannotHoldIt)

@@ -13,17 +13,22 @@ namespace {
 
 const std::string Program = "quillvane-decode: ";
 
-// Bytes 1-255 as one-character entries of codes 1-255, in a shuffled order, and entry 0 empty:
-// a table that decodes every text to a different one. (Entry 0 cannot be the one byte left,
-// code 0, which no text holds.)
+// The byte no text of Permutation() holds: 255 characters go round 256 bytes.
+constexpr int LeftOut = 0x98;
+
+// Every byte but LeftOut, 0 included, with a one-character entry of its own, the codes 1-255 in
+// a shuffled order; LeftOut's entry is empty. A table that decodes every text of the other
+// bytes to a different one.
 SubstitutionTable Permutation()
 {
-    std::array<int, 255> bytes;
-    std::iota(bytes.begin(), bytes.end(), 1);
-    std::ranges::shuffle(bytes, std::mt19937(3));
+    std::array<int, 255> characters;
+    std::iota(characters.begin(), characters.end(), 1);
+    std::ranges::shuffle(characters, std::mt19937(3));
     SubstitutionTable table;
-    for (int c = 1; c < SubstitutionTable::Size; ++c)
-        table.setEntry(c, std::string(1, static_cast<char>(bytes[c - 1])));
+    const int* next = characters.data();
+    for (int c = 0; c < SubstitutionTable::Size; ++c)
+        table.setEntry(c,
+                       c == LeftOut ? std::string() : std::string(1, static_cast<char>(*next++)));
     return table;
 }
 
@@ -33,8 +38,10 @@ TEST(Encode, GivesBackTheBytesADifferentCharacterPerEntryDecodedTo)
     const std::string tbl = folder.write("p.tbl", WriteTbl(Permutation()));
     std::string original;
     for (int round = 0; round < 4; ++round) {
-        for (int b = 1; b < 256; ++b)
-            original += static_cast<char>(b);
+        for (int b = 0; b < 256; ++b) {
+            if (b != LeftOut)
+                original += static_cast<char>(b);
+        }
     }
     const DecoderRun decoded = RunDecoder({{"-c", tbl, folder.write("original", original)}});
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
