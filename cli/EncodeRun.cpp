@@ -51,6 +51,18 @@ std::string CharacterText(unsigned char byte)
            ")";
 }
 
+// Why no cut passes the character: no entry begins with it, or none that begins with it goes on
+// as the text does.
+std::string Refusal(const SubstitutionTable& table, char character)
+{
+    const auto code = static_cast<unsigned char>(character);
+    for (int c = 0; c < SubstitutionTable::Size; ++c) {
+        if (table.entry(c).starts_with(character))
+            return "no cut into entries gets past " + CharacterText(code);
+    }
+    return "no entry gives " + CharacterText(code);
+}
+
 Error EncodeError(const std::string& name, const std::string& what)
 {
     return Error{ErrorKind::InvalidArgument, 0, "cannot encode " + name + ": " + what};
@@ -136,8 +148,8 @@ Result<void> RunEncoder(const CommandLine& line)
             return read.error();
         const std::string& text = read.value();
         if (const std::optional<std::size_t> stop = encoder.Encode(text, bytes))
-            return EncodeError(name, PositionText(text, *stop) + ": no entry gives " +
-                                         CharacterText(static_cast<unsigned char>(text[*stop])));
+            return EncodeError(name, PositionText(text, *stop) + ": " +
+                                         Refusal(loaded.value(), text[*stop]));
     }
     if (Result<void> written = output.Write(bytes); !written.ok())
         return written;

@@ -16,9 +16,9 @@ read standard input.
       --write-table=OUT  write the table in force to OUT, as a .tbl file when
                          the name ends in .tbl and a charset file otherwise,
                          and exit
-      --encode           the way back: turn each FILE's text into the bytes
-                         whose entries give it, the longest entry first (with
-                         --utf8 the text is UTF-8)
+      --encode           the way back: turn each FILE's text into the fewest
+                         bytes whose entries give it, the lowest byte first
+                         among equal counts (with --utf8 the text is UTF-8)
   -w, --width=WIDTH      cut the decoded text into pieces of WIDTH characters
                          (0 to 80), each followed by CR LF; 0, the default,
                          leaves the text uncut
