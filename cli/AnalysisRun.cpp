@@ -10,6 +10,7 @@
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
 #include "cli/Warning.h"
+#include "source/FileDescriptor.h"
 #include "table/CharsetFile.h"
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
@@ -17,7 +18,9 @@
 #include "table/Windows1251.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -170,7 +173,7 @@ Result<void> Detect(const CommandLine& line, const std::vector<std::string>& tex
     return output.Commit();
 }
 
-void PrintSummary(const GuessResult& guess, const GivenTable& given)
+Result<void> PrintSummary(const GuessResult& guess, const GivenTable& given)
 {
     int mapped = 0, fixed = 0;
     std::vector<int> unsure;
@@ -200,8 +203,9 @@ void PrintSummary(const GuessResult& guess, const GivenTable& given)
         summary += " " + Hex(byte) + "=" + EscapedCharacter(guess.table.entry(byte)[0]) + score;
     }
     summary += "\n";
-    const std::string shown = ConvertWindows1251ToUtf8(summary);
-    std::fwrite(shown.data(), 1, shown.size(), stderr);
+    if (!WriteAll(STDERR_FILENO, ConvertWindows1251ToUtf8(summary)))
+        return Error{ErrorKind::WriteFailed, errno, "standard error"};
+    return {};
 }
 
 Result<void> GuessAndWrite(const CommandLine& line, const std::vector<std::string>& texts,
@@ -247,8 +251,7 @@ Result<void> GuessAndWrite(const CommandLine& line, const std::vector<std::strin
     }
     if (Result<void> written = WriteOutputFile(path, bytes); !written.ok())
         return written;
-    PrintSummary(guess, given);
-    return {};
+    return PrintSummary(guess, given);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "cli/EncodeRun.h"
 #include "cli/ErrorMessage.h"
 #include "cli/HelpText.h"
+#include "cli/Output.h"
 #include "cli/TableWriting.h"
 
 #include <csignal>
@@ -36,6 +37,14 @@ std::optional<std::string> InformationText(Action action)
     }
 }
 
+// Standard output as any output is written: a failure (a full disk, /dev/full) is reported.
+Result<void> WriteStandardOutput(std::string_view text)
+{
+    Output output;
+    Result<void> written = output.Open(std::nullopt);
+    return written.ok() ? output.Write(text) : written;
+}
+
 Result<void> Run(const CommandLine& line)
 {
     switch (line.action) {
@@ -63,11 +72,8 @@ int Main(int argc, char** argv)
         return 2;
     }
     const CommandLine& line = parsed.value();
-    if (const std::optional<std::string> text = InformationText(line.action)) {
-        std::fwrite(text->data(), 1, text->size(), stdout);
-        return 0;
-    }
-    const Result<void> run = Run(line);
+    const std::optional<std::string> information = InformationText(line.action);
+    const Result<void> run = information ? WriteStandardOutput(*information) : Run(line);
     if (!run.ok()) {
         ReportError(ErrorMessage(run.error()));
         return 1;

@@ -20,7 +20,7 @@ DecoderRun RunDecoder(const DecoderCall& call)
     const std::string in =
         call.stdinPath.empty() ? streams.write("stdin", call.input) : call.stdinPath;
     const std::string out = call.stdoutPath.empty() ? streams.path("stdout") : call.stdoutPath;
-    const std::string err = streams.path("stderr");
+    const std::string err = call.stderrPath.empty() ? streams.path("stderr") : call.stderrPath;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -71,7 +71,8 @@ DecoderRun RunDecoder(const DecoderCall& call)
     run.peakKiB = usage.ru_maxrss;
     if (call.stdoutPath.empty())
         run.out = ReadFile(out);
-    run.err = ReadFile(err);
+    if (call.stderrPath.empty())
+        run.err = ReadFile(err);
     return run;
 }
 

@@ -25,6 +25,7 @@ struct DecoderCall
     std::optional<rlim_t> addressSpaceLimit = {};
     bool appendToStdout = false; // stdoutPath is opened for appending, not emptied
     std::string stdinPath = {};  // not empty: the file standard input is, in place of `input`
+    std::string stderrPath = {}; // not empty: standard error goes there, not into DecoderRun::err
 };
 
 // Whether DecoderRun::peakKiB tells the decoder's own needs: under AddressSanitizer it holds

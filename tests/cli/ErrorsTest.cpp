@@ -208,6 +208,59 @@ TEST(StandardOutput, AFullDeviceIsAWriteError)
     EXPECT_EQ(run.err, Program + "cannot write standard output: No space left on device\n");
 }
 
+struct FullOutputCase
+{
+    const char* name;
+    std::vector<std::string> arguments; // before the input file
+    std::string written;                // how the message names the output
+};
+
+void PrintTo(const FullOutputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FullOutput : public ::testing::TestWithParam<FullOutputCase>
+{
+};
+
+// Every command's output is checked: into /dev/full each one fails with exit status 1 and one
+// line, the ones that only tell something (--help, --version, --list-tables) as well.
+TEST_P(FullOutput, IsAWriteErrorOfOneLine)
+{
+    const FullOutputCase& c = GetParam();
+    const TempFolder folder;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(folder.write("in", "abc"));
+    const DecoderRun run = RunDecoder({arguments, "", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot write " + c.written + ": No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullOutput,
+    ::testing::Values(FullOutputCase{"Help", {"--help"}, "standard output"},
+                      FullOutputCase{"Version", {"--version"}, "standard output"},
+                      FullOutputCase{"ListTables", {"--list-tables"}, "standard output"},
+                      FullOutputCase{
+                          "WriteTable", {"--write-table", "/dev/stdout"}, "'/dev/stdout'"},
+                      FullOutputCase{"Decode", {"-w", "2"}, "standard output"},
+                      FullOutputCase{"Stats", {"--stats"}, "standard output"},
+                      FullOutputCase{"Encode", {"--encode"}, "standard output"},
+                      FullOutputCase{"Crib", {"--crib", "ab"}, "standard output"},
+                      FullOutputCase{"Detect", {"--detect"}, "standard output"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StandardError, TheGuessSummaryIntoAFullDeviceIsAFailure)
+{
+    const TempFolder folder;
+    const DecoderRun run =
+        RunDecoder({.arguments = {"--guess-table", folder.path("out.tbl"),
+                                  folder.write("in", "a few words to guess from")},
+                    .stderrPath = "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+}
+
 TEST(FileSizeLimit, AWriteBeyondItIsAnErrorAndLeavesNoTemporary)
 {
     // Under `ulimit -f` a write past the limit would end the decoder with SIGXFSZ.
