@@ -622,9 +622,13 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
     result.table = settings.start;
     const TextNgrams text = CountTextNgrams(TextsStart(texts, MaxGuessBytes));
     std::array<std::uint64_t, 256> counts{};
-    for (const std::string_view whole : texts) {
-        for (const char c : whole)
-            ++counts[static_cast<unsigned char>(c)];
+    if (settings.counts) {
+        counts = *settings.counts;
+    } else {
+        for (const std::string_view whole : texts) {
+            for (const char c : whole)
+                ++counts[static_cast<unsigned char>(c)];
+        }
     }
     for (int b = 0; b < 256; ++b)
         result.occurring[b] = counts[b] > 0;

@@ -23,8 +23,10 @@ read standard input.
                          (0 to 80), each followed by CR LF; 0, the default,
                          leaves the text uncut
       --utf8             write UTF-8 instead of Windows-1251
-  -o, --output=OUT       write to OUT instead of standard output; OUT is
-                         replaced only once the whole run has succeeded
+  -o, --output=OUT       write to OUT instead of standard output (- is
+                         standard output, also for --write-table and
+                         --guess-table); OUT is replaced only once the whole
+                         run has succeeded
       --stats            instead of the text, print how often each byte value
                          occurs in the input, with its table entry, and the
                          bytes most often just before and after it
@@ -55,8 +57,12 @@ Finding the table:
 
 Every byte, 0 included, is replaced by its own entry (entry 0 is "{0}" unless
 TABLE has a line for it). The width counts Windows-1251 characters after
-substitution, also with --utf8, and starts afresh with each FILE. Lines of a .tbl file that are not
-understood, and other warnings, go to standard error; the run goes on.
+substitution, also with --utf8, and starts afresh with each FILE. Lines of a
+.tbl file that are not understood, and other warnings, go to standard error;
+the run goes on.
+
+An option that does nothing in the command chosen (--seed without
+--guess-table, -w with --detect) is a usage error.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, a table
 cannot be written as asked, or text has no entry to encode it (nothing is

@@ -37,14 +37,6 @@ std::optional<std::string> InformationText(Action action)
     }
 }
 
-// Standard output as any output is written: a failure (a full disk, /dev/full) is reported.
-Result<void> WriteStandardOutput(std::string_view text)
-{
-    Output output;
-    Result<void> written = output.Open(std::nullopt);
-    return written.ok() ? output.Write(text) : written;
-}
-
 Result<void> Run(const CommandLine& line)
 {
     switch (line.action) {
@@ -73,7 +65,7 @@ int Main(int argc, char** argv)
     }
     const CommandLine& line = parsed.value();
     const std::optional<std::string> information = InformationText(line.action);
-    const Result<void> run = information ? WriteStandardOutput(*information) : Run(line);
+    const Result<void> run = information ? WriteOutputFile(std::nullopt, *information) : Run(line);
     if (!run.ok()) {
         ReportError(ErrorMessage(run.error()));
         return 1;

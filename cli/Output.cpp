@@ -82,7 +82,7 @@ Result<void> Output::Named(Result<void> result) const
     return ::Named(std::move(error), m_path, "standard output");
 }
 
-Result<void> WriteOutputFile(const std::string& path, std::string_view bytes)
+Result<void> WriteOutputFile(const std::optional<std::string>& path, std::string_view bytes)
 {
     Output output;
     Result<void> written = output.Open(path);

@@ -30,5 +30,5 @@ private:
 };
 
 // Writes the bytes whole to the path as Output writes them: a regular file replaced once
-// complete, a device or a pipe as it is.
-Result<void> WriteOutputFile(const std::string& path, std::string_view bytes);
+// complete, a device or a pipe as it is; no path: standard output.
+Result<void> WriteOutputFile(const std::optional<std::string>& path, std::string_view bytes);

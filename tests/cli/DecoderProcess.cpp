@@ -29,6 +29,8 @@ DecoderRun RunDecoder(const DecoderCall& call)
         &actions, 1, out.c_str(), O_WRONLY | O_CREAT | (call.appendToStdout ? O_APPEND : O_TRUNC),
         0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!call.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, call.workingFolder.c_str());
 
     std::vector<std::string> words;
     if (call.addressSpaceLimit)

@@ -26,6 +26,7 @@ struct DecoderCall
     bool appendToStdout = false; // stdoutPath is opened for appending, not emptied
     std::string stdinPath = {};  // not empty: the file standard input is, in place of `input`
     std::string stderrPath = {}; // not empty: standard error goes there, not into DecoderRun::err
+    std::string workingFolder = {}; // not empty: the folder the decoder starts in
 };
 
 // Whether DecoderRun::peakKiB tells the decoder's own needs: under AddressSanitizer it holds

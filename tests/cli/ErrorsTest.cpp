@@ -81,7 +81,36 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "CribWithEncode", {"--encode", "--crib", "word"}, "--crib does not go with --encode"},
         UsageCase{
-            "CribWithDetect", {"--crib", "word", "--detect"}, "--crib does not go with --detect"}),
+            "CribWithDetect", {"--crib", "word", "--detect"}, "--crib does not go with --detect"},
+        // An option that does nothing in the command chosen would be silently left out.
+        UsageCase{"SeedWhenDecoding", {"--seed", "2"}, "--seed does nothing when decoding"},
+        UsageCase{"LanguageWithCrib",
+                  {"--crib", "word", "--language", "ru"},
+                  "--language does nothing with --crib"},
+        UsageCase{"LanguageWithDetect",
+                  {"--detect", "--language", "ru"},
+                  "--language does nothing with --detect"},
+        UsageCase{"CribStepsWithoutCrib",
+                  {"--guess-table", "x.tbl", "--crib-steps"},
+                  "--crib-steps does nothing without --crib"},
+        UsageCase{"WidthWithDetect", {"--detect", "-w", "5"}, "--width does nothing with --detect"},
+        UsageCase{"WidthWithStats", {"-w", "5", "--stats"}, "--width does nothing with --stats"},
+        UsageCase{"WidthWithGuessTable",
+                  {"--guess-table", "x.tbl", "-w0"},
+                  "--width does nothing with --guess-table"},
+        UsageCase{"TableFileWithDetect",
+                  {"--detect", "-c", "t.tbl"},
+                  "--charset does nothing with --detect"},
+        UsageCase{"OutputWithGuessTable",
+                  {"--guess-table", "x.tbl", "-o", "y"},
+                  "--output does nothing with --guess-table"},
+        UsageCase{"JobsWithEncode", {"--encode", "-j", "2"}, "--jobs does nothing with --encode"},
+        UsageCase{"Utf8WithWriteTable",
+                  {"--write-table", "t.tbl", "--utf8"},
+                  "--utf8 does nothing with --write-table"},
+        UsageCase{"TableWithListTables",
+                  {"--list-tables", "--table", "cp866"},
+                  "--table does nothing with --list-tables"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpAndVersion, GoToStandardOutputAndExitWithZero)

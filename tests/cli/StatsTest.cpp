@@ -45,11 +45,11 @@ TEST(Stats, CountsEveryByteMostFrequentFirstWithItsEscapedEntry)
 }
 
 // Each input is a text of its own: the "b" of one and the "a" of the next are no pair.
-TEST(Stats, AddUpAllInputsIgnoringTheWidthWithNoPairAcrossTwo)
+TEST(Stats, AddUpAllInputsWithNoPairAcrossTwo)
 {
     const TempFolder folder;
     const std::string first = folder.write("first", "aab");
-    const DecoderRun run = RunDecoder({{"--stats", "-w", "1", first, "-", first}, "b"});
+    const DecoderRun run = RunDecoder({{"--stats", first, "-", first}, "b"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "byte   hex  count  percent  entry\n"
                        "  97  0x61      4   57.14%  \"a\"\n"
