@@ -10,12 +10,12 @@
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
+#include "cli/TextCharset.h"
 #include "cli/Warning.h"
 #include "source/FileDescriptor.h"
 #include "table/CharsetFile.h"
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
-#include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
 #include <algorithm>
@@ -88,10 +88,11 @@ std::string Hex(std::uint8_t byte)
     return text;
 }
 
-// Text in the output's encoding: Windows-1251, or UTF-8 with --utf8.
+// A report's Windows-1251 text as it is shown: in the locale's character set, or UTF-8 with
+// --utf8.
 std::string Shown(const CommandLine& line, std::string_view text)
 {
-    return line.utf8 ? ConvertWindows1251ToUtf8(text) : std::string(text);
+    return TextCharset::ForReports(line.utf8).Text(text);
 }
 
 // A character as EscapeText shows it, without the quotes.
@@ -194,8 +195,9 @@ Result<void> ListCribMatches(const CommandLine& line, const std::string& word,
     const PageBuffer buffer(line.bufferSize);
     for (const std::optional<std::string>& input : line.inputs) {
         if (line.inputs.size() > 1) {
-            if (Result<void> written = output.Write(QuotedName(input, "standard input") + ":\n");
-                !written.ok())
+            const std::string name =
+                QuotedName(input, "standard input", TextCharset::ForReports(line.utf8));
+            if (Result<void> written = output.Write(name + ":\n"); !written.ok())
                 return written;
         }
         const Result<void> listed = OnInput(
@@ -225,15 +227,18 @@ Result<void> Detect(const CommandLine& line)
         const std::string score =
             text.empty() ? "an empty text"
                          : FormatScore(detection.bitsPerCharacter) + " bits per character";
-        report += QuotedName(input, "standard input") + ": " + detection.name + " (" + score;
+        // The file's name is shown as names are; the rest is Windows-1251 (a layout preset's
+        // name is Cyrillic).
+        std::string rest = ": " + detection.name + " (" + score;
         if (!detection.alike.empty() && detection.name != "none") {
-            report += "; decoded alike by";
+            rest += "; decoded alike by";
             for (std::size_t k = 0; k < detection.alike.size(); ++k)
-                report += (k ? ", " : " ") + detection.alike[k];
+                rest += (k ? ", " : " ") + detection.alike[k];
         }
-        report += ")\n";
+        report += QuotedName(input, "standard input", TextCharset::ForReports(line.utf8)) +
+                  Shown(line, rest) + ")\n";
     }
-    if (Result<void> written = output.Write(Shown(line, report)); !written.ok())
+    if (Result<void> written = output.Write(report); !written.ok())
         return written;
     return output.Commit();
 }
@@ -267,7 +272,7 @@ Result<void> PrintSummary(const GuessResult& guess, const GivenTable& given)
         summary += " " + Hex(byte) + "=" + EscapedCharacter(guess.table.entry(byte)[0]) + score;
     }
     summary += "\n";
-    if (!WriteAll(STDERR_FILENO, ConvertWindows1251ToUtf8(summary)))
+    if (!WriteAll(STDERR_FILENO, TextCharset::Locale().Text(summary)))
         return Error{ErrorKind::WriteFailed, errno, "standard error"};
     return {};
 }

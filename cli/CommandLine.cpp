@@ -89,9 +89,16 @@ Result<void> SetUtf8(std::string_view, CommandLine& line)
 Result<void> SetTable(std::string_view value, CommandLine& line)
 {
     line.codePage = FindCodePage(value);
-    if (!line.codePage)
-        return UsageError("unknown table " + Quoted(value) + "; --list-tables lists them");
-    return {};
+    if (line.codePage)
+        return {};
+    std::string known;
+    for (std::size_t k = 0; k < CodePages.size(); ++k)
+        known += std::string(k == 0                      ? ""
+                             : k + 1 == CodePages.size() ? " and "
+                                                         : ", ") +
+                 std::string(CodePages[k].name);
+    return UsageError("unknown table " + Quoted(value) + "; the tables are " + known +
+                      ", or another name iconv gives them");
 }
 
 Result<void> SetWriteTable(std::string_view value, CommandLine& line)

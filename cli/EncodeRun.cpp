@@ -5,11 +5,11 @@
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
+#include "cli/TextCharset.h"
 #include "source/FileBytes.h"
 #include "table/DecodedLength.h"
 #include "table/Encoding.h"
 #include "table/Utf8Reading.h"
-#include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
 #include <algorithm>
@@ -40,15 +40,16 @@ std::string CodePointText(char32_t c)
     return text;
 }
 
-// The Windows-1251 character as a terminal shows it, with its code: "'Ж' (0xC6)".
+// The Windows-1251 character as the locale shows it, with its code: "'Ж' (0xC6)"; a control
+// character, or one the locale's character set lacks, by its code alone.
 std::string CharacterText(unsigned char byte)
 {
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", byte);
-    if (byte < 0x20 || byte == 0x7F || byte == 0x98)
+    const std::string& shown = TextCharset::Locale().characters().entry(byte);
+    if (byte < 0x20 || byte == 0x7F || byte == 0x98 || shown.starts_with("\\x"))
         return code;
-    return "'" + ConvertWindows1251ToUtf8(std::string(1, static_cast<char>(byte))) + "' (" + code +
-           ")";
+    return "'" + shown + "' (" + code + ")";
 }
 
 // Why no cut passes the character: no entry begins with it, or none that begins with it goes on

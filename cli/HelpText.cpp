@@ -22,7 +22,8 @@ read standard input.
   -w, --width=WIDTH      cut the decoded text into pieces of WIDTH characters
                          (0 to 80), each followed by CR LF; 0, the default,
                          leaves the text uncut
-      --utf8             write UTF-8 instead of Windows-1251
+      --utf8             write UTF-8 instead of Windows-1251, and reports in
+                         UTF-8 whatever the locale
   -o, --output=OUT       write to OUT instead of standard output (- is
                          standard output, also for --write-table and
                          --guess-table); OUT is replaced only once the whole
@@ -60,6 +61,10 @@ TABLE has a line for it). The width counts Windows-1251 characters after
 substitution, also with --utf8, and starts afresh with each FILE. Lines of a
 .tbl file that are not understood, and other warnings, go to standard error;
 the run goes on.
+
+Decoded text goes to a file or a pipe as the table's bytes, and to a terminal
+in the locale's character set, as reports and messages always do (in the C
+locale ASCII, with \xHH for the rest).
 
 An option that does nothing in the command chosen (--seed without
 --guess-table, -w with --detect) is a usage error.

@@ -7,6 +7,7 @@
 #include "cli/Output.h"
 #include "cli/TableWriting.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -58,6 +59,8 @@ int Main(int argc, char** argv)
     // Under a file-size limit (`ulimit -f`) the signal would end the run and leave a temporary
     // behind; ignored, the write fails with EFBIG, which is reported.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Messages and reports are shown in the locale's character set (see TextCharset).
+    std::setlocale(LC_CTYPE, "");
     const Result<CommandLine> parsed = ParseCommandLine({argv + 1, argv + argc});
     if (!parsed.ok()) {
         ReportError(ErrorMessage(parsed.error()) + " (see --help)");

@@ -66,6 +66,11 @@ Result<void> Output::Write(std::string_view bytes)
     return {};
 }
 
+bool Output::IsTerminal() const
+{
+    return !m_file && ::isatty(m_stream.get() >= 0 ? m_stream.get() : STDOUT_FILENO) == 1;
+}
+
 Result<void> Output::Commit()
 {
     return m_file ? Named(m_file->Commit()) : Result<void>();

@@ -20,6 +20,8 @@ public:
     Result<void> Open(const std::optional<std::string>& path);
     Result<void> Write(std::string_view bytes);
     Result<void> Commit();
+    // What is written goes to a terminal, to be read there.
+    bool IsTerminal() const;
 
 private:
     Result<void> Named(Result<void> result) const;

@@ -27,6 +27,9 @@ struct DecoderCall
     std::string stdinPath = {};  // not empty: the file standard input is, in place of `input`
     std::string stderrPath = {}; // not empty: standard error goes there, not into DecoderRun::err
     std::string workingFolder = {}; // not empty: the folder the decoder starts in
+    // LC_ALL for the decoder, which shows messages and reports in its character set: the same
+    // whatever the tests run under.
+    std::string locale = "C.UTF-8";
 };
 
 // Whether DecoderRun::peakKiB tells the decoder's own needs: under AddressSanitizer it holds

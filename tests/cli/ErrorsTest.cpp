@@ -38,8 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{
             "WidthAbove80", {"-w", "81"}, "width must be a whole number from 0 to 80, not '81'"},
-        UsageCase{
-            "UnknownTable", {"--table", "koi8"}, "unknown table 'koi8'; --list-tables lists them"},
+        UsageCase{"UnknownTable",
+                  {"--table", "koi8"},
+                  "unknown table 'koi8'; the tables are KOI8-R, KOI8-U, CP866, ISO-8859-5, "
+                  "MAC-CYRILLIC and WINDOWS-1251, or another name iconv gives them"},
         UsageCase{"WidthWithEncode",
                   {"--encode", "-w", "8"},
                   "--width does not go with --encode: the text is not cut"},
@@ -119,6 +121,11 @@ TEST(HelpAndVersion, GoToStandardOutputAndExitWithZero)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillvane-decode ")) << help.out;
     EXPECT_EQ(help.err, "");
+    // It fits a terminal of 80 columns (the help is ASCII: a byte a column).
+    std::size_t lineStart = 0;
+    for (std::size_t end = help.out.find('\n'); end != std::string::npos;
+         lineStart = end + 1, end = help.out.find('\n', lineStart))
+        EXPECT_LE(end - lineStart, 80u) << help.out.substr(lineStart, end - lineStart);
     const DecoderRun version = RunDecoder({{"--version"}});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "quillvane-decode " QUILLVANE_VERSION "\n");

@@ -27,7 +27,7 @@ TEST(Stats, CountsEveryByteMostFrequentFirstWithItsEscapedEntry)
                        "  92  0x5C      1    6.67%  \"\\\\\"\n"
                        " 127  0x7F      1    6.67%  \"\\x7F\"\n"
                        " 152  0x98      1    6.67%  \"\\x98\"\n"
-                       " 192  0xC0      1    6.67%  \"\xC0\"\n"
+                       " 192  0xC0      1    6.67%  \"\xD0\x90\"\n" // А, in the UTF-8 of the locale
                        "15 bytes, 12 distinct values\n" +
                            NeighboursHeading +
                            "  98  0x62  before 0x09 1, 0x61 1; after 0x00 1, 0x01 1, 0x98 1\n"
