@@ -50,34 +50,37 @@ Result<void> SetOutput(std::string_view value, CommandLine& line)
     return {};
 }
 
-Result<void> SetWidth(std::string_view value, CommandLine& line)
+// An option whose value is a count within a range, and the field it sets.
+struct CountOption
 {
-    const auto width = ReadCount(value, 0, CommandLine::MaxWidth);
-    if (!width)
-        return UsageError("width must be a whole number from 0 to 80, not " + Quoted(value));
-    line.width = *width;
+    const char* what; // as the usage error names it
+    std::size_t low;
+    std::size_t high;
+    std::size_t CommandLine::*field;
+};
+
+constexpr CountOption Width{"width", 0, CommandLine::MaxWidth, &CommandLine::width};
+constexpr CountOption BufferSize{"buffer size", 1, CommandLine::MaxBufferSize,
+                                 &CommandLine::bufferSize};
+constexpr CountOption Threads{"threads", 1, CommandLine::MaxThreads, &CommandLine::threads};
+
+template <const CountOption& Option>
+Result<void> SetCount(std::string_view value, CommandLine& line)
+{
+    const auto count = ReadCount(value, Option.low, Option.high);
+    if (!count)
+        return UsageError(std::string(Option.what) + " must be a whole number from " +
+                          std::to_string(Option.low) + " to " + std::to_string(Option.high) +
+                          ", not " + Quoted(value));
+    line.*Option.field = *count;
     return {};
 }
 
 Result<void> SetBufferSize(std::string_view value, CommandLine& line)
 {
-    const auto size = ReadCount(value, 1, CommandLine::MaxBufferSize);
-    if (!size)
-        return UsageError("buffer size must be a whole number from 1 to " +
-                          std::to_string(CommandLine::MaxBufferSize) + ", not " + Quoted(value));
-    line.bufferSize = *size;
-    line.bufferSizeGiven = true;
-    return {};
-}
-
-Result<void> SetThreads(std::string_view value, CommandLine& line)
-{
-    const auto threads = ReadCount(value, 1, CommandLine::MaxThreads);
-    if (!threads)
-        return UsageError("threads must be a whole number from 1 to " +
-                          std::to_string(CommandLine::MaxThreads) + ", not " + Quoted(value));
-    line.threads = *threads;
-    return {};
+    Result<void> set = SetCount<BufferSize>(value, line);
+    line.bufferSizeGiven = set.ok();
+    return set;
 }
 
 Result<void> SetUtf8(std::string_view, CommandLine& line)
@@ -191,10 +194,10 @@ constexpr OptionName OptionNames[] = {
     {"", "--list-tables", false, SetAction<Action::ListTables>},
     {"", "--write-table", true, SetWriteTable},
     {"", "--encode", false, SetAction<Action::Encode>},
-    {"-w", "--width", true, SetWidth, ActionsOf({Action::Decode})},
+    {"-w", "--width", true, SetCount<Width>, ActionsOf({Action::Decode})},
     {"-o", "--output", true, SetOutput, OutputWriters},
     {"", "--buffer-size", true, SetBufferSize, InputReaders},
-    {"-j", "--jobs", true, SetThreads, ActionsOf({Action::Decode, Action::GuessTable})},
+    {"-j", "--jobs", true, SetCount<Threads>, ActionsOf({Action::Decode, Action::GuessTable})},
     {"", "--utf8", false, SetUtf8, OutputWriters},
     {"", "--stats", false, SetAction<Action::Stats>},
     {"", "--guess-table", true, SetGuessTable},

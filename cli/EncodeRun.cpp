@@ -47,7 +47,7 @@ std::string CharacterText(unsigned char byte)
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", byte);
     const std::string& shown = TextCharset::Locale().characters().entry(byte);
-    if (byte < 0x20 || byte == 0x7F || byte == 0x98 || shown.starts_with("\\x"))
+    if (IsUnprintableInWindows1251(byte) || shown.starts_with("\\x"))
         return code;
     return "'" + shown + "' (" + code + ")";
 }

@@ -44,7 +44,7 @@ void AppendEscapedEntry(std::string& file, std::string_view entry)
             file += "\\t";
         } else if (b == '\\') {
             file += "\\\\";
-        } else if (b < 0x20 || b == 0x7F || b == 0x98) {
+        } else if (IsUnprintableInWindows1251(b)) {
             file += "\\x";
             AppendHexByte(file, b);
         } else {
