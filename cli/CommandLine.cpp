@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/TextCharset.h"
+
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -19,9 +21,10 @@ std::optional<std::size_t> ReadCount(std::string_view text, std::size_t low, std
     return value;
 }
 
+// An argument as a message shows it: in the locale's character set, as file names are.
 std::string Quoted(std::string_view text)
 {
-    return "'" + std::string(text) + "'";
+    return "'" + TextCharset::Locale().Name(text) + "'";
 }
 
 Error UsageError(std::string message)

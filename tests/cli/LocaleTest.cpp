@@ -224,6 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "no entry gives '\xD0\x96' (0xC6)",
                    "no entry gives 0xC6",
                    true},
+        // An argument in a usage error, in UTF-8 ("тест").
+        ReportCase{"UsageError",
+                   {"--table", "\xD1\x82\xD0\xB5\xD1\x81\xD1\x82"},
+                   "in",
+                   "",
+                   "unknown table '\xD1\x82\xD0\xB5\xD1\x81\xD1\x82'",
+                   "unknown table '\\xD1\\x82\\xD0\\xB5\\xD1\\x81\\xD1\\x82'",
+                   true},
         // "Текст" in Windows-1251, a file that is not there, before the input.
         ReportCase{"NameInWindows1251",
                    {"@\xD2\xE5\xEA\xF1\xF2"},
