@@ -143,7 +143,8 @@ Result<void> ListMatchesIn(const CommandLine& line, const std::optional<std::str
                            const std::string& word, const GivenTable& given, std::span<char> buffer,
                            Output& output)
 {
-    const CribOptions options = CribSettings(line);
+    CribOptions options = CribSettings(line);
+    options.maxMatches = PlacesAtOnce; // every match of a slice of places, to count them all
     std::string window;
     std::uint64_t base = 0;  // where the window stands in the input
     std::size_t next = 0;    // in the window: the first place not looked at yet

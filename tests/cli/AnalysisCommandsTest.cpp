@@ -384,6 +384,11 @@ TEST(Crib, FindsEveryMatchOfALongInputAtItsOffset)
     const DecoderRun counted = RunDecoder({{"--crib", "abca", "-"}, many});
     EXPECT_EQ(Lines(counted.out), 1002u);
     EXPECT_TRUE(counted.out.ends_with("... and 500 more\n1500 matches\n")) << counted.err;
+    // More than any one search looks at: a match at every place of 100,000 equal bytes.
+    const DecoderRun everywhere = RunDecoder({{"--crib", "aa", "-"}, std::string(100000, 'x')});
+    EXPECT_TRUE(everywhere.out.ends_with("... and 98999 more\n99999 matches\n"))
+        << everywhere.out.substr(everywhere.out.size() -
+                                 std::min<std::size_t>(100, everywhere.out.size()));
 }
 
 // The guess reads stretches of a large input and counts all of it: a pipe gives the same table
