@@ -6,18 +6,18 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-class QTimer;
+class BackgroundLoad;
+class TopLineKeeping;
 
 // A multi-line pane holding a Windows-1251 text. Every byte 1-255 goes in and comes out
 // unchanged, line ends included (a lone CR, a lone LF and CR LF each stay what they are);
 // Enter types CR LF. Long lines wrap at the pane's width for display only.
+// Two objects attached to the pane do the work of keeping its top line (TopLineKeeping) and of
+// putting a long text in the background (BackgroundLoad).
 class TextPane final : public QsciScintilla
 {
     Q_OBJECT
@@ -92,33 +92,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // A display line given as its text line and the display line within that text line.
-    struct TopLine
-    {
-        long textLine = 0;
-        long subLine = 0;
-    };
-
     void setEditorText(std::string_view cp1251, bool keepTop);
     // Puts the text into the editor, in the background when it is long.
     void showBytes(bool keepTop);
     void makeComingText() const;
-
-    // A text on its way into the editor in the background.
-    struct Background;
-    bool startBackground(bool keepTop);
-    void showLinesInView();
-    void loadNextPiece();
+    // Settles a text to come and puts the rest of one going in the background in.
     void finishBackground();
-    void cancelBackground();
-    void takeLoadedDocument(void* document);
-    TopLine topLine() const;
-    void showPendingTop();
 
-    // The display line within the top text line that the pane is to show once it has wrapped
-    // that line, which it does when it first paints the new text; that paint shows the text
-    // line from its start, and the pane scrolls within it right after.
-    std::optional<TopLine> m_pendingTop;
+    TopLineKeeping* m_topLine = nullptr;
+    BackgroundLoad* m_background = nullptr;
     // The text holds a line long enough to hold up the paint that lays it out: that paint
     // comes after the rest of the window has been painted, under the wait cursor.
     bool m_layoutDeferred = false;
@@ -135,7 +117,4 @@ private:
     mutable bool m_editorBehind = false;
     bool m_settlePosted = false;
     std::string m_utf8; // the last text as it went into the editor
-    std::unique_ptr<Background> m_background;
-    QTimer* m_backgroundTimer = nullptr;
-    std::unique_ptr<QsciScintillaBase> m_loaderEditor;
 };

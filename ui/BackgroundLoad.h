@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ILoader;
+class QTimer;
+class QsciScintillaBase;
+class TextPane;
+class TopLineKeeping;
+
+// Puts a long text into a pane in the background, when the new text has as many lines as the
+// pane holds: the lines on show are replaced at once, in place, and the whole text goes into a
+// new document of the editor in pieces between events, which then takes the old one's place.
+// Until then each line is replaced as it comes into view. The top line is kept throughout.
+class BackgroundLoad final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BackgroundLoad)
+
+public:
+    // Texts from this size on go in the background: a refresh of 10 MiB took 70 ms, most of
+    // it the editor taking in the text.
+    static constexpr std::size_t MinBytes = std::size_t{2} << 20;
+
+    BackgroundLoad(TextPane& pane, TopLineKeeping& topLine);
+    ~BackgroundLoad() override;
+
+    // Starts putting `text` (which must live unchanged until the load ends or is cancelled)
+    // into the pane; false, with nothing started, when it must go in whole at once.
+    bool start(const std::string& text);
+    bool running() const { return m_state != nullptr; }
+    // Replaces the lines on show with the new ones; to be called before each paint.
+    void showLinesInView();
+    // To be called after each paint: the pieces start once the lines on show are painted.
+    void painted();
+    // Puts the rest of the text in now.
+    void finish();
+    void cancel();
+
+signals:
+    // The editor could not start a new document: the text is to go in whole.
+    void failed();
+
+private:
+    struct State;
+
+    void loadNextPiece();
+    void takeLoadedDocument(void* document);
+
+    TextPane& m_pane;
+    TopLineKeeping& m_topLine;
+    const std::string* m_text = nullptr;
+    std::unique_ptr<State> m_state;
+    std::string m_utf8; // the piece being handed over
+    QTimer* m_timer = nullptr;
+    std::unique_ptr<QsciScintillaBase> m_loaderEditor;
+};
