@@ -159,19 +159,6 @@ bool ShowsText(const std::vector<std::uint32_t>& pixels)
     return light > pixels.size() / 2 && dark > 50;
 }
 
-void Click(Display* display, Window window, int x, int y)
-{
-    int rootX = 0;
-    int rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XFlush(display);
-}
-
 // The pointer to (x, y) of the window, with the button held or not.
 void MovePointer(Display* display, Window window, int x, int y)
 {
@@ -181,6 +168,14 @@ void MovePointer(Display* display, Window window, int x, int y)
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
                           &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XFlush(display);
+}
+
+void Click(Display* display, Window window, int x, int y)
+{
+    MovePointer(display, window, x, y);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
 }
 
