@@ -3,6 +3,7 @@
 #include "source/LineLengths.h"
 #include "ui/BackgroundLoad.h"
 #include "ui/BusyCursor.h"
+#include "ui/DisplayPieces.h"
 #include "ui/TopLineKeeping.h"
 #include "ui/WidgetText.h"
 
@@ -38,6 +39,7 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETENDATLASTLINE, 0L);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_topLine = new TopLineKeeping(*this);
+    m_pieces = new DisplayPieces(*this);
     m_background = new BackgroundLoad(*this, *m_topLine);
     connect(m_background, &BackgroundLoad::failed, this, [this] { setEditorText(*m_bytes, true); });
     connect(this, &QsciScintilla::textChanged, this, [this] {
@@ -56,13 +58,17 @@ const std::string& TextPane::bytes() const
 {
     if (m_coming)
         makeComingText();
-    if (!m_bytes) {
-        const auto* text =
-            static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-        const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-        m_bytes = FromUtf8(std::string_view(text, length));
-    }
+    if (!m_bytes)
+        m_bytes = editorBytes();
     return *m_bytes;
+}
+
+std::string TextPane::editorBytes() const
+{
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    const std::string_view utf8(text, length);
+    return m_pieces->any() ? FromUtf8(m_pieces->withoutBreaks(utf8)) : FromUtf8(utf8);
 }
 
 const ByteCounts& TextPane::byteCounts() const
@@ -90,7 +96,8 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
 void TextPane::showBytes(bool keepTop)
 {
     const std::string& text = *m_bytes;
-    if (!keepTop || !m_background->start(text)) {
+    // Lines are replaced in the background one for one, which pieces would not match.
+    if (!keepTop || m_pieces->any() || DisplayPieces::Needed(text) || !m_background->start(text)) {
         m_background->cancel();
         setEditorText(text, keepTop);
     }
@@ -179,8 +186,10 @@ void TextPane::scrollLines(int count)
 
 std::optional<unsigned char> TextPane::characterAtSelectionStart() const
 {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    long start = SendScintilla(SCI_GETSELECTIONSTART);
     const long length = SendScintilla(SCI_GETLENGTH);
+    if (m_pieces->isBreak(start))
+        ++start; // the text goes on after the break
     if (start >= length)
         return std::nullopt;
     char sequence[4];
@@ -197,7 +206,8 @@ TextRange TextPane::selectedRange()
     finishBackground();
     const auto characters = [this](long position) {
         return static_cast<std::size_t>(
-            SendScintilla(SCI_COUNTCHARACTERS, 0UL, static_cast<long>(position)));
+                   SendScintilla(SCI_COUNTCHARACTERS, 0UL, static_cast<long>(position))) -
+               m_pieces->before(position);
     };
     return {characters(SendScintilla(SCI_GETSELECTIONSTART)),
             characters(SendScintilla(SCI_GETSELECTIONEND))};
@@ -210,7 +220,17 @@ void TextPane::selectRange(TextRange range)
     const auto position = [this, length](std::size_t character) {
         if (character >= length)
             return SendScintilla(SCI_GETLENGTH);
-        return SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(character));
+        // Each break up to the character is one more character of the editor's: a character
+        // that starts a piece lies after the break.
+        std::size_t breaks = 0;
+        for (;;) {
+            const long at =
+                SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(character + breaks));
+            const std::size_t upTo = m_pieces->before(at + 1);
+            if (upTo == breaks)
+                return at;
+            breaks = upTo;
+        }
     };
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(position(range.start)),
                   position(range.end));
@@ -265,6 +285,16 @@ QByteArray TextPane::fromMimeData(const QMimeData* source, bool& rectangular) co
     return QByteArray::fromStdString(ToUtf8(FromUtf8(std::string_view(utf8.data(), utf8.size()))));
 }
 
+QMimeData* TextPane::toMimeData(const QByteArray& text, bool rectangular) const
+{
+    if (!m_pieces->any() || rectangular)
+        return QsciScintilla::toMimeData(text, rectangular);
+    // The text copied or dragged is the selection's.
+    const std::string kept = m_pieces->withoutBreaks(std::string_view(text.data(), text.size()),
+                                                     SendScintilla(SCI_GETSELECTIONSTART));
+    return QsciScintilla::toMimeData(QByteArray::fromStdString(kept), rectangular);
+}
+
 void TextPane::contextMenuEvent(QContextMenuEvent* event)
 {
     finishBackground();
@@ -299,7 +329,7 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
     // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
     // work of a fresh one at every refresh of a short text.
-    ToUtf8Into(cp1251, m_utf8);
+    m_pieces->toUtf8Into(cp1251, m_utf8);
     SendScintilla(SCI_CLEARALL);
     // Room for the whole text at once: in a buffer grown as the text went in, the first
     // replacement of the lines on show (a refresh) took 12 ms per 10 MiB instead of 4.

@@ -11,13 +11,15 @@
 #include <string_view>
 
 class BackgroundLoad;
+class DisplayPieces;
 class TopLineKeeping;
 
 // A multi-line pane holding a Windows-1251 text. Every byte 1-255 goes in and comes out
 // unchanged, line ends included (a lone CR, a lone LF and CR LF each stay what they are);
 // Enter types CR LF. Long lines wrap at the pane's width for display only.
-// Two objects attached to the pane do the work of keeping its top line (TopLineKeeping) and of
-// putting a long text in the background (BackgroundLoad).
+// Objects attached to the pane do the work of keeping its top line (TopLineKeeping), of
+// putting a long text in the background (BackgroundLoad) and of cutting lines too long to lay
+// out quickly into display pieces (DisplayPieces).
 class TextPane final : public QsciScintilla
 {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
     ~TextPane() override;
 
     const std::string& bytes() const;
+    // The text as the editor holds it, read back whole (what bytes() gives after a user's
+    // edit): the display pieces' breaks are not part of it.
+    std::string editorBytes() const;
     // How often each byte occurs in the text; counted once, when first asked after a change.
     const ByteCounts& byteCounts() const;
     // Sets the text. With `keepTop`, the display line that was at the top stays there: the same
@@ -85,6 +90,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    // What is copied or dragged leaves the display pieces' breaks behind.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -101,6 +108,7 @@ private:
 
     TopLineKeeping* m_topLine = nullptr;
     BackgroundLoad* m_background = nullptr;
+    DisplayPieces* m_pieces = nullptr;
     // The text holds a line long enough to hold up the paint that lays it out: that paint
     // comes after the rest of the window has been painted, under the wait cursor.
     bool m_layoutDeferred = false;
