@@ -1,3 +1,4 @@
+#include "PaintWatch.h"
 #include "WindowFixture.h"
 
 #include "table/Decoding.h"
@@ -70,8 +71,11 @@ void BackgroundTextTest::refreshesShowTheirLinesAtOnceAndTheWholeTextSoon()
     f.source().setBytes(source);
     f.context().refreshOutput();
     QVERIFY(HoldsWhole(f.output(), source));
-    f.output().scrollLines(20000);
-    QTest::qWait(20);
+    {
+        const PaintWatch painted(*f.output().viewport());
+        f.output().scrollLines(20000);
+        QVERIFY(painted.waitForPaint());
+    }
     const int top = f.output().firstVisibleLine();
 
     // Two refreshes in a row, the second before the first is all in.
