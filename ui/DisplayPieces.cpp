@@ -32,10 +32,15 @@ bool DisplayPieces::Needed(std::string_view cp1251)
     return HasLineOfAtLeast(cp1251, PieceBytes + 1);
 }
 
-void DisplayPieces::toUtf8Into(std::string_view cp1251, std::string& utf8)
+void DisplayPieces::clear()
 {
     m_breaks.clear();
     m_deleted.clear();
+}
+
+void DisplayPieces::toUtf8Into(std::string_view cp1251, std::string& utf8)
+{
+    clear();
     if (!Needed(cp1251)) {
         ToUtf8Into(cp1251, utf8);
         return;

@@ -33,6 +33,8 @@ public:
     // The UTF-8 of the text for the editor, with the breaks, into `utf8`; the breaks are
     // known from now on as the editor's text.
     void toUtf8Into(std::string_view cp1251, std::string& utf8);
+    // The editor's text is one without breaks.
+    void clear();
     // Whether the editor's text holds any break.
     bool any() const { return !m_breaks.empty(); }
     // The editor's UTF-8 from `from` on without the breaks.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 {
@@ -327,16 +328,12 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
-    // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
-    // work of a fresh one at every refresh of a short text.
-    m_pieces->toUtf8Into(cp1251, m_utf8);
     SendScintilla(SCI_CLEARALL);
-    // Room for the whole text at once: in a buffer grown as the text went in, the first
-    // replacement of the lines on show (a refresh) took 12 ms per 10 MiB instead of 4.
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(m_utf8.size()));
-    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
-    // A long text's next refresh goes in the background, a piece at a time: its UTF-8 whole is
-    // not kept.
+    if (cp1251.size() >= BackgroundLoad::MinBytes && !DisplayPieces::Needed(cp1251))
+        addLongText(cp1251);
+    else
+        addShortText(cp1251);
+    // Only a short text's UTF-8 is kept for the next one.
     if (cp1251.size() >= BackgroundLoad::MinBytes)
         std::string().swap(m_utf8);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -345,6 +342,43 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
     m_topLine->restore(top);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+}
+
+void TextPane::addShortText(std::string_view cp1251)
+{
+    // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
+    // work of a fresh one at every refresh of a short text.
+    m_pieces->toUtf8Into(cp1251, m_utf8);
+    allocate(m_utf8.size());
+    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
+}
+
+void TextPane::addLongText(std::string_view cp1251)
+{
+    m_pieces->clear();
+    allocate(Utf8Length(cp1251));
+    // In slices of whole lines, so that the UTF-8 of the whole text is never made at once.
+    constexpr std::size_t Slice = std::size_t{1} << 20;
+    for (std::size_t at = 0; at < cp1251.size();) {
+        std::size_t end = std::min(cp1251.size(), at + Slice);
+        if (end < cp1251.size()) {
+            const void* lf = memrchr(cp1251.data() + at, '\n', end - at);
+            if (lf != nullptr)
+                end = static_cast<std::size_t>(static_cast<const char*>(lf) - cp1251.data()) + 1;
+        }
+        ToUtf8Into(cp1251.substr(at, end - at), m_utf8);
+        SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
+        at = end;
+    }
+}
+
+void TextPane::allocate(std::size_t utf8Bytes)
+{
+    // Room for the whole text at once: in a buffer grown as the text went in, the first
+    // replacement of the lines on show (a refresh) took 12 ms per 10 MiB instead of 4. A byte
+    // more than the text: the editor makes room anew, for twice the text and a sixth, when an
+    // insertion fills its room exactly (757 MiB for a text of 346 MiB).
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8Bytes + 1));
 }
 
 TextPane::~TextPane()

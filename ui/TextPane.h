@@ -100,6 +100,10 @@ protected:
 
 private:
     void setEditorText(std::string_view cp1251, bool keepTop);
+    // Put a text into the emptied editor: whole, or from 2 MiB on in slices of lines.
+    void addShortText(std::string_view cp1251);
+    void addLongText(std::string_view cp1251);
+    void allocate(std::size_t utf8Bytes);
     // Puts the text into the editor, in the background when it is long.
     void showBytes(bool keepTop);
     void makeComingText() const;
