@@ -2,9 +2,9 @@
 
 #include "source/LineLengths.h"
 #include "ui/BusyCursor.h"
+#include "ui/DisplayPieces.h"
 #include "ui/TextPane.h"
 #include "ui/TopLineKeeping.h"
-#include "ui/WidgetText.h"
 
 #include <QTimer>
 
@@ -33,13 +33,15 @@ public:
 struct BackgroundLoad::State
 {
     ILoader* loader = nullptr;
-    std::size_t given = 0;               // bytes of the text handed to the loader
+    std::size_t givenLines = 0;          // lines of the text handed to the loader
+    long loaded = 0;                     // bytes of UTF-8 the loader holds
+    std::vector<long> breaks;            // of the pieces in the loader's document
     std::vector<std::size_t> lineStarts; // of the text
-    std::vector<bool> fresh;             // lines of the editor's text that are the new ones
+    std::vector<bool> fresh;             // lines of the text that the editor shows new
 };
 
-BackgroundLoad::BackgroundLoad(TextPane& pane, TopLineKeeping& topLine)
-    : QObject(&pane), m_pane(pane), m_topLine(topLine), m_timer(new QTimer(this))
+BackgroundLoad::BackgroundLoad(TextPane& pane, TopLineKeeping& topLine, DisplayPieces& pieces)
+    : QObject(&pane), m_pane(pane), m_topLine(topLine), m_pieces(pieces), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &BackgroundLoad::loadNextPiece);
@@ -60,7 +62,8 @@ bool BackgroundLoad::start(const std::string& text)
     if (HasLineOfAtLeast(text, LongLineBytes))
         return false;
     std::vector<std::size_t> starts = LineStarts(text);
-    const auto lines = static_cast<std::size_t>(m_pane.SendScintilla(TextPane::SCI_GETLINECOUNT));
+    const auto lines = static_cast<std::size_t>(m_pane.SendScintilla(TextPane::SCI_GETLINECOUNT)) -
+                       m_pieces.count();
     // Line against line, the lines on show can be replaced one by one.
     if (starts.size() != lines)
         return false;
@@ -81,16 +84,16 @@ void BackgroundLoad::showLinesInView()
         return;
     State& s = *m_state;
     const long lineCount = static_cast<long>(s.lineStarts.size());
-    const auto docLine = [this](long visible) {
-        return m_pane.SendScintilla(TextPane::SCI_DOCLINEFROMVISIBLE,
-                                    static_cast<unsigned long>(visible));
+    const auto textLine = [this](long visible) {
+        return m_pieces.textLineOf(m_pane.SendScintilla(TextPane::SCI_DOCLINEFROMVISIBLE,
+                                                        static_cast<unsigned long>(visible)));
     };
     const long top = m_pane.firstVisibleLine();
     // A margin around the lines on show, so that a small scroll finds them new already.
     constexpr long Margin = 50;
-    const long first = std::max(0L, docLine(top) - Margin);
+    const long first = std::max(0L, textLine(top) - Margin);
     const long last = std::min(
-        lineCount, docLine(top + m_pane.SendScintilla(TextPane::SCI_LINESONSCREEN)) + 1 + Margin);
+        lineCount, textLine(top + m_pane.SendScintilla(TextPane::SCI_LINESONSCREEN)) + 1 + Margin);
     long from = first;
     while (from < last && s.fresh[static_cast<std::size_t>(from)])
         ++from;
@@ -105,19 +108,23 @@ void BackgroundLoad::showLinesInView()
     const std::size_t end =
         to < lineCount ? s.lineStarts[static_cast<std::size_t>(to)] : m_text->size();
     std::string utf8;
-    ToUtf8Into(std::string_view(*m_text).substr(begin, end - begin), utf8);
+    std::vector<long> breaks;
+    m_pieces.cut(std::string_view(*m_text).substr(begin, end - begin), utf8, 0, breaks);
     const long eventMask = m_pane.SendScintilla(TextPane::SCI_GETMODEVENTMASK);
     m_pane.SendScintilla(TextPane::SCI_SETMODEVENTMASK, 0L);
     m_pane.SendScintilla(TextPane::SCI_SETUNDOCOLLECTION, 0L);
-    const long targetEnd = to < lineCount ? m_pane.SendScintilla(TextPane::SCI_POSITIONFROMLINE,
-                                                                 static_cast<unsigned long>(to))
-                                          : m_pane.SendScintilla(TextPane::SCI_GETLENGTH);
-    m_pane.SendScintilla(TextPane::SCI_SETTARGETRANGE,
-                         static_cast<unsigned long>(m_pane.SendScintilla(
-                             TextPane::SCI_POSITIONFROMLINE, static_cast<unsigned long>(from))),
+    const auto startOf = [this](long line) {
+        return m_pane.SendScintilla(TextPane::SCI_POSITIONFROMLINE,
+                                    static_cast<unsigned long>(m_pieces.firstEditorLineOf(line)));
+    };
+    const long targetStart = startOf(from);
+    const long targetEnd =
+        to < lineCount ? startOf(to) : m_pane.SendScintilla(TextPane::SCI_GETLENGTH);
+    m_pane.SendScintilla(TextPane::SCI_SETTARGETRANGE, static_cast<unsigned long>(targetStart),
                          targetEnd);
     m_pane.SendScintilla(TextPane::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
                          utf8.data());
+    m_pieces.replaced(targetStart, targetEnd, static_cast<long>(utf8.size()), breaks);
     m_pane.SendScintilla(TextPane::SCI_SETUNDOCOLLECTION, 1L);
     m_pane.SendScintilla(TextPane::SCI_SETMODEVENTMASK, eventMask);
     for (long line = from; line < to; ++line)
@@ -153,17 +160,25 @@ void BackgroundLoad::loadNextPiece()
             return;
         }
     }
-    const std::size_t piece = std::min(PieceBytes, m_text->size() - s.given);
-    ToUtf8Into(std::string_view(*m_text).substr(s.given, piece), m_utf8);
+    // Whole lines, about PieceBytes of them, cut into pieces as the pane cuts them.
+    const std::size_t begin = s.lineStarts[s.givenLines];
+    std::size_t lines = s.givenLines + 1;
+    while (lines < s.lineStarts.size() && s.lineStarts[lines] - begin < PieceBytes)
+        ++lines;
+    const std::size_t end = lines < s.lineStarts.size() ? s.lineStarts[lines] : m_text->size();
+    m_utf8.clear();
+    m_pieces.cut(std::string_view(*m_text).substr(begin, end - begin), m_utf8, s.loaded, s.breaks);
     s.loader->AddData(m_utf8.data(), static_cast<std::ptrdiff_t>(m_utf8.size()));
-    s.given += piece;
-    if (s.given < m_text->size()) {
+    s.loaded += static_cast<long>(m_utf8.size());
+    s.givenLines = lines;
+    if (s.givenLines < s.lineStarts.size()) {
         m_timer->start(0);
         return;
     }
     ILoader* loader = std::exchange(s.loader, nullptr);
+    std::vector<long> breaks = std::move(s.breaks);
     m_state.reset();
-    takeLoadedDocument(loader->ConvertToDocument());
+    takeLoadedDocument(loader->ConvertToDocument(), std::move(breaks));
 }
 
 void BackgroundLoad::finish()
@@ -185,7 +200,7 @@ void BackgroundLoad::cancel()
     m_state.reset();
 }
 
-void BackgroundLoad::takeLoadedDocument(void* document)
+void BackgroundLoad::takeLoadedDocument(void* document, std::vector<long> breaks)
 {
     // As when a text is set: the top kept as its text line, and the display line within it
     // after the first paint; the editor wraps the new document lazily.
@@ -195,6 +210,7 @@ void BackgroundLoad::takeLoadedDocument(void* document)
     m_pane.SendScintilla(TextPane::SCI_SETWRAPMODE, TextPane::SC_WRAP_NONE);
     m_pane.SendScintilla(TextPane::SCI_SETDOCPOINTER, 0UL, document);
     m_pane.SendScintilla(TextPane::SCI_RELEASEDOCUMENT, 0UL, document);
+    m_pieces.adopt(std::move(breaks));
     // The code page and the line ends belong to the document.
     m_pane.SendScintilla(TextPane::SCI_SETCODEPAGE, static_cast<long>(TextPane::SC_CP_UTF8));
     m_pane.SendScintilla(TextPane::SCI_SETEOLMODE, TextPane::SC_EOL_CRLF);
@@ -202,6 +218,6 @@ void BackgroundLoad::takeLoadedDocument(void* document)
     m_pane.SendScintilla(TextPane::SCI_EMPTYUNDOBUFFER);
     m_pane.SendScintilla(TextPane::SCI_SETEMPTYSELECTION, 0UL);
     m_topLine.restore(top);
-    m_pane.SendScintilla(TextPane::SCI_SETWRAPMODE, TextPane::SC_WRAP_WORD);
+    m_pane.SendScintilla(TextPane::SCI_SETWRAPMODE, m_pieces.wrapMode());
     m_pane.SendScintilla(TextPane::SCI_SETMODEVENTMASK, eventMask);
 }

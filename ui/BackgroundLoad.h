@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class DisplayPieces;
 class ILoader;
 class QTimer;
 class QsciScintillaBase;
@@ -16,7 +17,8 @@ class TopLineKeeping;
 // Puts a long text into a pane in the background, when the new text has as many lines as the
 // pane holds: the lines on show are replaced at once, in place, and the whole text goes into a
 // new document of the editor in pieces between events, which then takes the old one's place.
-// Until then each line is replaced as it comes into view. The top line is kept throughout.
+// Until then each line is replaced as it comes into view. The top line is kept throughout, and
+// the lines are cut into display pieces as the pane's are now.
 class BackgroundLoad final : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
     // it the editor taking in the text.
     static constexpr std::size_t MinBytes = std::size_t{2} << 20;
 
-    BackgroundLoad(TextPane& pane, TopLineKeeping& topLine);
+    BackgroundLoad(TextPane& pane, TopLineKeeping& topLine, DisplayPieces& pieces);
     ~BackgroundLoad() override;
 
     // Starts putting `text` (which must live unchanged until the load ends or is cancelled)
@@ -50,10 +52,11 @@ private:
     struct State;
 
     void loadNextPiece();
-    void takeLoadedDocument(void* document);
+    void takeLoadedDocument(void* document, std::vector<long> breaks);
 
     TextPane& m_pane;
     TopLineKeeping& m_topLine;
+    DisplayPieces& m_pieces;
     const std::string* m_text = nullptr;
     std::unique_ptr<State> m_state;
     std::string m_utf8; // the piece being handed over

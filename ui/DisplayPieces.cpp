@@ -6,13 +6,91 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
-// The Windows-1251 line ends, as the panes count them.
-bool IsLineEnd(char c)
+// Bytes the editor shows wider than one column: a tab, and the control codes it shows as their
+// names in a box.
+const std::array<bool, 256>& WideBytes()
 {
-    return c == '\r' || c == '\n';
+    static const std::array<bool, 256> wide = [] {
+        std::array<bool, 256> bytes{};
+        for (int b = 0; b < 0x20; ++b)
+            bytes[static_cast<std::size_t>(b)] = true;
+        bytes[0x7F] = true;
+        bytes[0x98] = true;
+        return bytes;
+    }();
+    return wide;
+}
+
+// The columns a byte takes at `column`: a tab reaches the next multiple of 8, a name in a box
+// about 4.
+std::size_t ColumnsOf(char c, std::size_t column)
+{
+    if (c == '\t')
+        return 8 - column % 8;
+    return WideBytes()[static_cast<std::uint8_t>(c)] ? 4 : 1;
+}
+
+// The length of each byte's UTF-8.
+const std::array<std::uint8_t, 256>& Utf8Lengths()
+{
+    static const std::array<std::uint8_t, 256> lengths = [] {
+        std::array<std::uint8_t, 256> bytes{};
+        for (int b = 0; b < 256; ++b)
+            bytes[static_cast<std::size_t>(b)] =
+                static_cast<std::uint8_t>(ToUtf8(std::string(1, static_cast<char>(b))).size());
+        return bytes;
+    }();
+    return lengths;
+}
+
+// The offsets within `line` (which holds no line end) where its pieces after the first start.
+void CutLine(std::string_view line, const DisplayPieces::Shape& shape,
+             std::vector<std::size_t>& cuts)
+{
+    if (line.size() <= shape.columns / 8)
+        return; // no character takes more than 8 columns
+    bool plain = true;
+    for (const char c : line)
+        plain &= !WideBytes()[static_cast<std::uint8_t>(c)];
+    if (plain) {
+        // One column each: a piece ends after its last space that fits, or where it is full.
+        for (std::size_t start = 0; line.size() - start > shape.columns;) {
+            std::size_t cut = start + shape.columns;
+            if (shape.atSpaces) {
+                if (const void* space = memrchr(line.data() + start, ' ', shape.columns))
+                    cut =
+                        static_cast<std::size_t>(static_cast<const char*>(space) - line.data()) + 1;
+            }
+            cuts.push_back(cut);
+            start = cut;
+        }
+        return;
+    }
+    std::size_t pieceStart = 0;
+    std::size_t column = 0;
+    std::size_t afterSpace = 0; // the piece's last start of a word, 0 for none
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        std::size_t width = ColumnsOf(line[i], column);
+        if (column + width > shape.columns && i > pieceStart) {
+            const std::size_t cut = shape.atSpaces && afterSpace > pieceStart ? afterSpace : i;
+            cuts.push_back(cut);
+            pieceStart = cut;
+            afterSpace = 0;
+            column = 0;
+            for (std::size_t j = cut; j < i; ++j)
+                column += ColumnsOf(line[j], column);
+            width = ColumnsOf(line[i], column);
+        }
+        column += width;
+        if (line[i] == ' ')
+            afterSpace = i + 1;
+    }
 }
 
 } // namespace
@@ -20,59 +98,89 @@ bool IsLineEnd(char c)
 DisplayPieces::DisplayPieces(QsciScintillaBase& editor) : QObject(&editor), m_editor(editor)
 {
     // The program's own changes of the text go in with these notices off, and set the breaks
-    // anew; these are the user's edits.
+    // themselves; these are the user's edits.
     connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char* text, int length) {
                 follow(position, type, length, text);
             });
 }
 
-bool DisplayPieces::Needed(std::string_view cp1251)
+DisplayPieces::Shape DisplayPieces::ShapeFor(std::size_t bytes, std::size_t columns)
 {
-    return HasLineOfAtLeast(cp1251, PieceBytes + 1);
+    if (bytes < OwnWrappingBytes)
+        return {};
+    return {std::max<std::size_t>(columns, 8), true};
 }
 
-void DisplayPieces::clear()
+int DisplayPieces::wrapMode() const
 {
+    return ownWrapping() ? QsciScintillaBase::SC_WRAP_NONE : QsciScintillaBase::SC_WRAP_WORD;
+}
+
+void DisplayPieces::reset(Shape shape)
+{
+    m_shape = shape;
     m_breaks.clear();
     m_deleted.clear();
 }
 
-void DisplayPieces::toUtf8Into(std::string_view cp1251, std::string& utf8)
+void DisplayPieces::cut(std::string_view cp1251, std::string& utf8, long offset,
+                        std::vector<long>& breaks) const
 {
-    clear();
-    if (!Needed(cp1251)) {
-        ToUtf8Into(cp1251, utf8);
-        return;
-    }
-    // Each piece ends at a line end or after PieceBytes characters, counted from the line's
-    // start or the break before.
-    utf8.clear();
-    std::string piece;
-    std::size_t at = 0;
-    while (at < cp1251.size()) {
-        std::size_t end = std::min(cp1251.size(), at + PieceBytes);
-        const auto lineEnd =
-            std::find_if(cp1251.begin() + static_cast<std::ptrdiff_t>(at),
-                         cp1251.begin() + static_cast<std::ptrdiff_t>(end), IsLineEnd);
-        const bool cut = lineEnd == cp1251.begin() + static_cast<std::ptrdiff_t>(end) &&
-                         end < cp1251.size() && !IsLineEnd(cp1251[end]);
-        if (!cut) {
-            // The rest of the line, and its line end, go in as they are.
-            end = lineEnd == cp1251.begin() + static_cast<std::ptrdiff_t>(end)
-                      ? end
-                      : static_cast<std::size_t>(lineEnd - cp1251.begin()) + 1;
-            if (end < cp1251.size() && cp1251[end - 1] == '\r' && cp1251[end] == '\n')
-                ++end;
-        }
-        ToUtf8Into(cp1251.substr(at, end - at), piece);
-        utf8 += piece;
-        if (cut) {
-            m_breaks.push_back(static_cast<long>(utf8.size()));
+    // The text is made UTF-8 whole, at the decoder's speed, and copied out piece by piece.
+    std::string whole;
+    ToUtf8Into(cp1251, whole);
+    const auto start = static_cast<long>(utf8.size());
+    utf8.reserve(utf8.size() + whole.size());
+    std::vector<std::size_t> cuts;
+    std::size_t copied = 0;  // of `whole`
+    std::size_t counted = 0; // bytes of the text whose UTF-8 is counted into `utf8At`
+    std::size_t utf8At = 0;  // the UTF-8 offset of `counted`
+    const std::vector<std::size_t> starts = LineStarts(cp1251);
+    for (std::size_t l = 0; l < starts.size(); ++l) {
+        const std::size_t lineStart = starts[l];
+        std::size_t lineEnd = l + 1 < starts.size() ? starts[l + 1] : cp1251.size();
+        while (lineEnd > lineStart && (cp1251[lineEnd - 1] == '\r' || cp1251[lineEnd - 1] == '\n'))
+            --lineEnd;
+        cuts.clear();
+        CutLine(cp1251.substr(lineStart, lineEnd - lineStart), m_shape, cuts);
+        for (const std::size_t c : cuts) {
+            for (; counted < lineStart + c; ++counted)
+                utf8At += Utf8Lengths()[static_cast<std::uint8_t>(cp1251[counted])];
+            utf8.append(whole, copied, utf8At - copied);
+            copied = utf8At;
+            breaks.push_back(offset + static_cast<long>(utf8.size()) - start);
             utf8 += '\n';
         }
-        at = end;
     }
+    utf8.append(whole, copied);
+}
+
+void DisplayPieces::append(std::string_view cp1251, std::string& utf8, long offset)
+{
+    cut(cp1251, utf8, offset, m_breaks);
+}
+
+void DisplayPieces::replaced(long from, long to, long length, const std::vector<long>& breaks)
+{
+    const auto first = std::lower_bound(m_breaks.begin(), m_breaks.end(), from);
+    const auto last = std::lower_bound(first, m_breaks.end(), to);
+    const auto kept = m_breaks.erase(first, last);
+    for (auto b = kept; b != m_breaks.end(); ++b)
+        *b += length - (to - from);
+    std::vector<long> placed;
+    placed.reserve(breaks.size());
+    for (const long b : breaks)
+        placed.push_back(from + b);
+    m_breaks.insert(std::lower_bound(m_breaks.begin(), m_breaks.end(), from), placed.begin(),
+                    placed.end());
+    m_deleted.clear();
+}
+
+void DisplayPieces::adopt(std::vector<long> breaks)
+{
+    m_breaks = std::move(breaks);
+    m_deleted.clear();
 }
 
 std::string DisplayPieces::withoutBreaks(std::string_view utf8, long from) const
@@ -99,6 +207,30 @@ std::size_t DisplayPieces::before(long position) const
 bool DisplayPieces::isBreak(long position) const
 {
     return std::binary_search(m_breaks.begin(), m_breaks.end(), position);
+}
+
+long DisplayPieces::textLineOf(long editorLine) const
+{
+    // Every break before the line's start starts an editor line that is no line of the text.
+    const long start = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                              static_cast<unsigned long>(editorLine));
+    return editorLine - static_cast<long>(before(start));
+}
+
+long DisplayPieces::firstEditorLineOf(long textLine) const
+{
+    // textLineOf grows by one or stays from one editor line to the next.
+    long low = textLine;
+    long high = std::min(textLine + static_cast<long>(m_breaks.size()),
+                         m_editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+    while (low < high) {
+        const long middle = low + (high - low) / 2;
+        if (textLineOf(middle) < textLine)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void DisplayPieces::follow(int position, int type, int length, const char* text)

@@ -15,11 +15,30 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+namespace {
+
+// Where a slice of about `size` bytes from `at` ends: after a line end, so that each slice is
+// made of whole lines (a CR LF kept together), or at the text's end.
+std::size_t SliceEnd(std::string_view text, std::size_t at, std::size_t size)
+{
+    if (text.size() - at <= size)
+        return text.size();
+    if (const void* lf = memrchr(text.data() + at, '\n', size); lf != nullptr)
+        return static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+    const std::size_t end = text.find_first_of("\r\n", at + size);
+    if (end == std::string_view::npos)
+        return text.size();
+    return end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+}
+
+} // namespace
 
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 {
@@ -39,9 +58,10 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
     // Like a plain edit field, the pane may scroll until its last line is at the top.
     SendScintilla(SCI_SETENDATLASTLINE, 0L);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_topLine = new TopLineKeeping(*this);
     m_pieces = new DisplayPieces(*this);
-    m_background = new BackgroundLoad(*this, *m_topLine);
+    m_topLine = new TopLineKeeping(*this, *m_pieces);
+    m_background = new BackgroundLoad(*this, *m_topLine, *m_pieces);
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, &TextPane::cutAnew);
     connect(m_background, &BackgroundLoad::failed, this, [this] { setEditorText(*m_bytes, true); });
     connect(this, &QsciScintilla::textChanged, this, [this] {
         m_bytes.reset();
@@ -97,8 +117,9 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
 void TextPane::showBytes(bool keepTop)
 {
     const std::string& text = *m_bytes;
-    // Lines are replaced in the background one for one, which pieces would not match.
-    if (!keepTop || m_pieces->any() || DisplayPieces::Needed(text) || !m_background->start(text)) {
+    // Lines are replaced in the background one for one, cut as the pane's lines are now.
+    if (!keepTop || DisplayPieces::ShapeFor(text.size(), columns()) != m_pieces->shape() ||
+        !m_background->start(text)) {
         m_background->cancel();
         setEditorText(text, keepTop);
     }
@@ -329,18 +350,18 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
     SendScintilla(SCI_CLEARALL);
-    if (cp1251.size() >= BackgroundLoad::MinBytes && !DisplayPieces::Needed(cp1251))
+    m_pieces->reset(DisplayPieces::ShapeFor(cp1251.size(), columns()));
+    if (cp1251.size() >= BackgroundLoad::MinBytes) {
         addLongText(cp1251);
-    else
+        std::string().swap(m_utf8); // only a short text's UTF-8 is kept for the next one
+    } else {
         addShortText(cp1251);
-    // Only a short text's UTF-8 is kept for the next one.
-    if (cp1251.size() >= BackgroundLoad::MinBytes)
-        std::string().swap(m_utf8);
+    }
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
     m_topLine->restore(top);
-    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    SendScintilla(SCI_SETWRAPMODE, m_pieces->wrapMode());
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
 }
 
@@ -348,26 +369,26 @@ void TextPane::addShortText(std::string_view cp1251)
 {
     // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
     // work of a fresh one at every refresh of a short text.
-    m_pieces->toUtf8Into(cp1251, m_utf8);
+    m_utf8.clear();
+    m_pieces->append(cp1251, m_utf8, 0);
     allocate(m_utf8.size());
     SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
 }
 
 void TextPane::addLongText(std::string_view cp1251)
 {
-    m_pieces->clear();
-    allocate(Utf8Length(cp1251));
+    // Room for a break every 32 characters too: room the editor makes is written at once, and
+    // a text that needs more grows it by a sixth.
+    allocate(Utf8Length(cp1251) + (m_pieces->ownWrapping() ? cp1251.size() / 32 : 0));
     // In slices of whole lines, so that the UTF-8 of the whole text is never made at once.
     constexpr std::size_t Slice = std::size_t{1} << 20;
+    long length = 0;
     for (std::size_t at = 0; at < cp1251.size();) {
-        std::size_t end = std::min(cp1251.size(), at + Slice);
-        if (end < cp1251.size()) {
-            const void* lf = memrchr(cp1251.data() + at, '\n', end - at);
-            if (lf != nullptr)
-                end = static_cast<std::size_t>(static_cast<const char*>(lf) - cp1251.data()) + 1;
-        }
-        ToUtf8Into(cp1251.substr(at, end - at), m_utf8);
+        const std::size_t end = SliceEnd(cp1251, at, Slice);
+        m_utf8.clear();
+        m_pieces->append(cp1251.substr(at, end - at), m_utf8, length);
         SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
+        length += static_cast<long>(m_utf8.size());
         at = end;
     }
 }
@@ -379,6 +400,29 @@ void TextPane::allocate(std::size_t utf8Bytes)
     // more than the text: the editor makes room anew, for twice the text and a sixth, when an
     // insertion fills its room exactly (757 MiB for a text of 346 MiB).
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8Bytes + 1));
+}
+
+std::size_t TextPane::columns() const
+{
+    // The pane's font is fixed-width; the editor keeps a pixel at the right for the caret.
+    const long width =
+        SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_DEFAULT), "MMMMMMMMMM");
+    const long character = std::max(1L, (width + 9) / 10);
+    // The editor hides its scroll bar while its text fits, which widens the pane: counted as
+    // shown, so that every text is cut alike.
+    long area = viewport()->width() - 2;
+    if (!verticalScrollBar()->isVisibleTo(this))
+        area -= verticalScrollBar()->sizeHint().width();
+    return static_cast<std::size_t>(std::max(1L, area / character));
+}
+
+void TextPane::cutAnew()
+{
+    // The pane's width in characters changed with the zoom.
+    if (!m_pieces->ownWrapping() || m_pieces->shape().columns == columns())
+        return;
+    m_background->cancel();
+    setEditorText(bytes(), true);
 }
 
 TextPane::~TextPane()

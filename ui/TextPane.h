@@ -100,10 +100,15 @@ protected:
 
 private:
     void setEditorText(std::string_view cp1251, bool keepTop);
-    // Put a text into the emptied editor: whole, or from 2 MiB on in slices of lines.
+    // Put a text into the emptied editor, cut into the pieces' shape: whole, or from 2 MiB on
+    // in slices of lines.
     void addShortText(std::string_view cp1251);
     void addLongText(std::string_view cp1251);
     void allocate(std::size_t utf8Bytes);
+    // The characters a line of the pane holds.
+    std::size_t columns() const;
+    // Cuts the lines anew after a zoom, when the pane wraps them itself.
+    void cutAnew();
     // Puts the text into the editor, in the background when it is long.
     void showBytes(bool keepTop);
     void makeComingText() const;

@@ -1,16 +1,25 @@
 #include "ui/TopLineKeeping.h"
 
+#include "ui/DisplayPieces.h"
+
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
 
-TopLineKeeping::TopLineKeeping(QsciScintillaBase& editor) : QObject(&editor), m_editor(editor) {}
+TopLineKeeping::TopLineKeeping(QsciScintillaBase& editor, const DisplayPieces& pieces)
+    : QObject(&editor), m_editor(editor), m_pieces(pieces)
+{
+}
 
 TopLine TopLineKeeping::top() const
 {
     if (m_pendingTop)
         return *m_pendingTop; // not yet shown: the line still to show
     const long top = m_editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    if (m_pieces.ownWrapping()) {
+        const long textLine = m_pieces.textLineOf(top);
+        return {textLine, top - m_pieces.firstEditorLineOf(textLine)};
+    }
     const long textLine = m_editor.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                                                  static_cast<unsigned long>(top));
     return {textLine, top - m_editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
@@ -19,10 +28,18 @@ TopLine TopLineKeeping::top() const
 
 void TopLineKeeping::restore(TopLine top)
 {
+    m_pendingTop.reset();
+    if (m_pieces.ownWrapping()) {
+        // As far as the text reaches, and within the line as far as its pieces do.
+        const long first = m_pieces.firstEditorLineOf(top.textLine);
+        const long next = m_pieces.firstEditorLineOf(top.textLine + 1);
+        m_editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                               first + std::max(0L, std::min(top.subLine, next - first - 1)));
+        return;
+    }
     m_editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
                            m_editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
                                                   static_cast<unsigned long>(top.textLine)));
-    m_pendingTop.reset();
     if (top.subLine > 0 &&
         top.textLine < m_editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT))
         m_pendingTop = top;

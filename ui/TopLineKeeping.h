@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class DisplayPieces;
 class QsciScintillaBase;
 
 // A display line given as its text line and the display line within that text line.
@@ -19,14 +20,16 @@ struct TopLine
 // above in the background it keeps the top text line and the display line within it in place.
 // The display line within a text line can be set only once the editor has wrapped that line,
 // which it does when it first paints the new text: that paint shows the text line from its
-// start, and the pane scrolls within it right after.
+// start, and the pane scrolls within it right after. A pane that wraps its lines itself
+// (DisplayPieces) has its display lines as the editor's lines, and its text lines as the
+// lines of the text, which the pieces know: the top is shown at once.
 class TopLineKeeping final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TopLineKeeping)
 
 public:
-    explicit TopLineKeeping(QsciScintillaBase& editor);
+    TopLineKeeping(QsciScintillaBase& editor, const DisplayPieces& pieces);
 
     // The line at the top, or the one still to be shown there.
     TopLine top() const;
@@ -40,5 +43,6 @@ private:
     void showPendingTop();
 
     QsciScintillaBase& m_editor;
+    const DisplayPieces& m_pieces;
     std::optional<TopLine> m_pendingTop;
 };

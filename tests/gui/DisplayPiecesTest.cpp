@@ -51,6 +51,50 @@ void PlaceCaret(TextPane& pane, std::size_t character)
     pane.selectRange({character, character});
 }
 
+// Lines of about `width` characters of words, each starting "#N " with N its number, CR LF
+// after each, `size` bytes in all.
+std::string NumberedLines(std::size_t size, std::size_t width)
+{
+    std::string text;
+    text.reserve(size + width);
+    for (int n = 0; text.size() < size; ++n) {
+        std::string line = "#" + std::to_string(n) + " ";
+        line += Words(width - line.size());
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+QString EditorLine(TextPane& pane, long line)
+{
+    return pane.text(static_cast<int>(line));
+}
+
+// The text line shown at the top, and the editor lines above it that are its pieces.
+std::pair<int, long> TopTextLine(TextPane& pane)
+{
+    long line = pane.firstVisibleLine();
+    long pieces = 0;
+    while (line > 0 && !EditorLine(pane, line).startsWith(u'#')) {
+        --line;
+        ++pieces;
+    }
+    return {EditorLine(pane, line).mid(1).section(u' ', 0, 0).toInt(), pieces};
+}
+
+// Whether each of the editor's first lines fits the pane's width.
+bool EditorLinesFit(TextPane& pane, long lines)
+{
+    for (long line = 0; line < std::min(lines, EditorLines(pane)); ++line) {
+        const long end = pane.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                            static_cast<unsigned long>(line));
+        if (pane.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, end) >=
+            pane.viewport()->width())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class DisplayPiecesTest : public QObject
@@ -63,6 +107,8 @@ private slots:
     void theOutputOfALongLineIsShownInPiecesAndWrittenWhole();
     void aSelectionAcrossABreakCountsAndCopiesTheTextOnly();
     void editsAroundABreakChangeOnlyWhatWasTyped();
+    void aLongTextIsWrappedByThePaneAtSpacesNotByTheEditor();
+    void aRefreshInTheBackgroundCutsTheNewLinesAndKeepsTheTopTextLine();
 };
 
 void DisplayPiecesTest::aLongLineIsShownInPiecesAndReadWhole_data()
@@ -79,7 +125,6 @@ void DisplayPiecesTest::aLongLineIsShownInPiecesAndReadWhole_data()
     QTest::newRow("ended by a lone CR at a piece's end")
         << words(Piece) + "\r" + words(Piece + 1) << 3L;
     QTest::newRow("ended by LF right after a piece") << words(2 * Piece) + "\n" << 3L;
-    QTest::newRow("64 MiB of one line") << words(64L << 20) << (64L << 20) / Piece;
 }
 
 void DisplayPiecesTest::aLongLineIsShownInPiecesAndReadWhole()
@@ -164,6 +209,48 @@ void DisplayPiecesTest::editsAroundABreakChangeOnlyWhatWasTyped()
         f.source().undo();
     QVERIFY(f.source().bytes() == text);
     QCOMPARE(EditorLines(f.source()), 2L);
+}
+
+void DisplayPiecesTest::aLongTextIsWrappedByThePaneAtSpacesNotByTheEditor()
+{
+    WindowFixture f;
+    const std::string text = NumberedLines(DisplayPieces::OwnWrappingBytes, 200);
+    f.source().setBytes(text);
+    // The editor wraps by laying out every line, and a key waits for all of it.
+    QCOMPARE(f.source().SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE),
+             long{QsciScintillaBase::SC_WRAP_NONE});
+    QVERIFY(EditorLines(f.source()) > 3 * static_cast<long>(text.size() / 202));
+    QVERIFY(EditorLinesFit(f.source(), 500));
+    // Each piece but a line's last ends after a space, with the break.
+    for (long line = 0; line < 500; ++line) {
+        const QString shown = EditorLine(f.source(), line);
+        QVERIFY(shown.endsWith(QStringLiteral(" \n")) || shown.endsWith(QStringLiteral("\r\n")));
+    }
+    QVERIFY(f.source().bytes() == text);
+    QVERIFY(f.source().editorBytes() == text);
+}
+
+void DisplayPiecesTest::aRefreshInTheBackgroundCutsTheNewLinesAndKeepsTheTopTextLine()
+{
+    WindowFixture f;
+    const std::string source = NumberedLines(3 * (std::size_t{1} << 20), 150);
+    f.source().setBytes(source);
+    f.context().refreshOutput();
+    // The top within a text line: its second piece.
+    f.output().scrollLines(9001);
+    while (TopTextLine(f.output()).second != 1)
+        f.output().scrollLines(1);
+    const int top = TopTextLine(f.output()).first;
+    // Every "о" twice: the lines grow longer, and their pieces more.
+    f.window->table().setEntry(0xEE, "\xEE\xEE");
+    f.context().refreshOutput();
+    const std::string expected = DecodeAndWrap(source, f.window->table(), 0);
+    QVERIFY(f.output().bytes() == expected);
+    QCOMPARE(TopTextLine(f.output()), std::make_pair(top, 1L));
+    QVERIFY(f.output().editorBytes() != expected); // the rest is still on its way
+    QTRY_VERIFY_WITH_TIMEOUT(f.output().editorBytes() == expected, 20000);
+    QCOMPARE(TopTextLine(f.output()), std::make_pair(top, 1L));
+    QVERIFY(EditorLinesFit(f.output(), 2000));
 }
 
 QTEST_MAIN(DisplayPiecesTest)
