@@ -109,6 +109,7 @@ private slots:
     void editsAroundABreakChangeOnlyWhatWasTyped();
     void aLongTextIsWrappedByThePaneAtSpacesNotByTheEditor();
     void aRefreshInTheBackgroundCutsTheNewLinesAndKeepsTheTopTextLine();
+    void aZoomCutsTheLinesToTheNewWidth();
 };
 
 void DisplayPiecesTest::aLongLineIsShownInPiecesAndReadWhole_data()
@@ -251,6 +252,22 @@ void DisplayPiecesTest::aRefreshInTheBackgroundCutsTheNewLinesAndKeepsTheTopText
     QTRY_VERIFY_WITH_TIMEOUT(f.output().editorBytes() == expected, 20000);
     QCOMPARE(TopTextLine(f.output()), std::make_pair(top, 1L));
     QVERIFY(EditorLinesFit(f.output(), 2000));
+}
+
+void DisplayPiecesTest::aZoomCutsTheLinesToTheNewWidth()
+{
+    WindowFixture f;
+    const std::string text = NumberedLines(DisplayPieces::OwnWrappingBytes, 200);
+    f.source().setBytes(text);
+    const long lines = EditorLines(f.source());
+    f.source().zoomIn(2);
+    QVERIFY(EditorLines(f.source()) > lines);
+    QVERIFY(EditorLinesFit(f.source(), 500));
+    f.source().zoomOut(4);
+    QVERIFY(EditorLines(f.source()) < lines);
+    QVERIFY(EditorLinesFit(f.source(), 500));
+    QVERIFY(f.source().bytes() == text);
+    QVERIFY(f.source().editorBytes() == text);
 }
 
 QTEST_MAIN(DisplayPiecesTest)
