@@ -18,8 +18,9 @@ class TopLineKeeping;
 // unchanged, line ends included (a lone CR, a lone LF and CR LF each stay what they are);
 // Enter types CR LF. Long lines wrap at the pane's width for display only.
 // Objects attached to the pane do the work of keeping its top line (TopLineKeeping), of
-// putting a long text in the background (BackgroundLoad) and of cutting lines too long to lay
-// out quickly into display pieces (DisplayPieces).
+// putting a long text in the background (BackgroundLoad) and of cutting lines into display
+// pieces (DisplayPieces): a line too long to lay out quickly, and every line of a text long
+// enough that the pane wraps it itself.
 class TextPane final : public QsciScintilla
 {
     Q_OBJECT

@@ -49,6 +49,9 @@ void PaneMemoryTest::aPaneHoldsALongTextOnceAsBytesAndOnceAsUtf8_data()
 void PaneMemoryTest::aPaneHoldsALongTextOnceAsBytesAndOnceAsUtf8()
 {
     QFETCH(char, letter);
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer keeps freed memory aside, so the resident memory counts it too");
+#endif
     WindowFixture f;
     const std::size_t before = ResidentBytes();
     std::string text = Lines(std::size_t{64} << 20, letter);
