@@ -15,26 +15,38 @@ namespace {
 // The size of one piece of the background work: about 5 ms.
 constexpr std::size_t PieceBytes = std::size_t{1} << 20;
 
-} // namespace
+using Editor = QsciScintillaBase;
 
-// The editor's interface for filling a new document of its own while it shows another, as
-// Scintilla declares it (ILoader.h, which QScintilla does not install): the same class, so
-// that calls through it are calls on the editor's own type. It is not in the unnamed
-// namespace, where the compiler, seeing no implementation, would send every call to a pure
-// virtual function.
-class ILoader
+// Makes `editor` hold nothing but the last character of its text, a piece of at most `size`
+// bytes at a time, without giving back the room: the editor keeps its text in a buffer with a
+// gap, and each deletion here starts at the gap or right before it, so that no more than the
+// piece moves. Deleting takes time for every line too. Returns whether it is done.
+bool EmptyPiece(Editor& editor, long size)
 {
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-};
+    const long length = editor.SendScintilla(Editor::SCI_GETLENGTH);
+    if (length <= 1)
+        return true;
+    const long gap = editor.SendScintilla(Editor::SCI_GETGAPPOSITION);
+    // The text after the gap goes first, from the gap on, up to the last character.
+    if (gap < length - 1) {
+        editor.SendScintilla(Editor::SCI_DELETERANGE, static_cast<unsigned long>(gap),
+                             std::min(size, length - 1 - gap));
+        return false;
+    }
+    // Then the text before it, from its end back.
+    const long from = std::max(0L, std::min(gap, length - 1) - size);
+    editor.SendScintilla(Editor::SCI_DELETERANGE, static_cast<unsigned long>(from),
+                         std::min(gap, length - 1) - from);
+    return editor.SendScintilla(Editor::SCI_GETLENGTH) <= 1;
+}
+
+} // namespace
 
 struct BackgroundLoad::State
 {
-    ILoader* loader = nullptr;
-    std::size_t givenLines = 0;          // lines of the text handed to the loader
-    long loaded = 0;                     // bytes of UTF-8 the loader holds
+    bool emptied = false;                // the other document holds only its end mark
+    std::size_t givenLines = 0;          // lines of the text put into the other document
+    long loaded = 0;                     // bytes of UTF-8 put there
     std::vector<long> breaks;            // of the pieces in the loader's document
     std::vector<std::size_t> lineStarts; // of the text
     std::vector<bool> fresh;             // lines of the text that the editor shows new
@@ -144,21 +156,38 @@ void BackgroundLoad::loadNextPiece()
     if (!m_state)
         return;
     State& s = *m_state;
-    if (s.loader == nullptr) {
-        // The editor that makes a loader starts its own line count over (its wrapping and
-        // line positions with it), so the loader comes from an editor of its own that is
-        // never shown. Room for the UTF-8 of Cyrillic letters, two bytes each, is made here
-        // rather than with the keystroke.
-        if (!m_loaderEditor)
-            m_loaderEditor = std::make_unique<QsciScintillaBase>(nullptr);
-        s.loader = reinterpret_cast<ILoader*>(m_loaderEditor->SendScintilla(
-            TextPane::SCI_CREATELOADER, static_cast<unsigned long>(m_text->size() * 2),
-            static_cast<long>(TextPane::SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (s.loader == nullptr) {
-            m_state.reset();
-            emit failed();
+    if (!m_otherEditor) {
+        // The other document is filled through an editor of its own that is never shown, and
+        // keeps its room from one text to the next: room made anew for each text of 200 MiB
+        // took 190-470 ms, the memory system writing it whole.
+        m_otherEditor = std::make_unique<Editor>(nullptr);
+        const long document =
+            m_otherEditor->SendScintilla(Editor::SCI_CREATEDOCUMENT, 0UL,
+                                         static_cast<long>(Editor::SC_DOCUMENTOPTION_STYLES_NONE));
+        m_otherEditor->SendScintilla(Editor::SCI_SETDOCPOINTER, 0UL, document);
+        m_otherEditor->SendScintilla(Editor::SCI_RELEASEDOCUMENT, 0UL, document);
+        m_otherEditor->SendScintilla(Editor::SCI_SETMODEVENTMASK, 0L);
+        // Room for a text like the one shown, made once: a buffer grown as the text goes in
+        // is made anew a sixth larger time after time, 27-101 ms each at 40-180 MiB.
+        const long shown = m_pane.SendScintilla(TextPane::SCI_GETLENGTH);
+        m_otherEditor->SendScintilla(Editor::SCI_ALLOCATE,
+                                     static_cast<unsigned long>(shown + shown / 8 + 1));
+    }
+    Editor& other = *m_otherEditor;
+    if (!s.emptied) {
+        other.SendScintilla(Editor::SCI_SETUNDOCOLLECTION, 0L);
+        other.SendScintilla(Editor::SCI_EMPTYUNDOBUFFER);
+        if (!EmptyPiece(other, static_cast<long>(PieceBytes))) {
+            m_timer->start(0);
             return;
         }
+        // The text goes in before an end mark, which keeps the gap of the buffer where the
+        // text grows.
+        if (other.SendScintilla(Editor::SCI_GETLENGTH) == 0) {
+            other.SendScintilla(Editor::SCI_SETTARGETRANGE, 0UL, 0L);
+            other.SendScintilla(Editor::SCI_REPLACETARGET, 1UL, "\n");
+        }
+        s.emptied = true;
     }
     // Whole lines, about PieceBytes of them, cut into pieces as the pane cuts them.
     const std::size_t begin = s.lineStarts[s.givenLines];
@@ -168,17 +197,19 @@ void BackgroundLoad::loadNextPiece()
     const std::size_t end = lines < s.lineStarts.size() ? s.lineStarts[lines] : m_text->size();
     m_utf8.clear();
     m_pieces.cut(std::string_view(*m_text).substr(begin, end - begin), m_utf8, s.loaded, s.breaks);
-    s.loader->AddData(m_utf8.data(), static_cast<std::ptrdiff_t>(m_utf8.size()));
+    other.SendScintilla(Editor::SCI_SETTARGETRANGE, static_cast<unsigned long>(s.loaded), s.loaded);
+    other.SendScintilla(Editor::SCI_REPLACETARGET, static_cast<unsigned long>(m_utf8.size()),
+                        m_utf8.data());
     s.loaded += static_cast<long>(m_utf8.size());
     s.givenLines = lines;
     if (s.givenLines < s.lineStarts.size()) {
         m_timer->start(0);
         return;
     }
-    ILoader* loader = std::exchange(s.loader, nullptr);
+    other.SendScintilla(Editor::SCI_DELETERANGE, static_cast<unsigned long>(s.loaded), 1L);
     std::vector<long> breaks = std::move(s.breaks);
     m_state.reset();
-    takeLoadedDocument(loader->ConvertToDocument(), std::move(breaks));
+    takeOtherDocument(std::move(breaks));
 }
 
 void BackgroundLoad::finish()
@@ -194,22 +225,27 @@ void BackgroundLoad::cancel()
 {
     if (!m_state)
         return;
+    // The other document is emptied again by the next load.
     m_timer->stop();
-    if (m_state->loader != nullptr)
-        m_state->loader->Release();
     m_state.reset();
 }
 
-void BackgroundLoad::takeLoadedDocument(void* document, std::vector<long> breaks)
+void BackgroundLoad::takeOtherDocument(std::vector<long> breaks)
 {
     // As when a text is set: the top kept as its text line, and the display line within it
-    // after the first paint; the editor wraps the new document lazily.
+    // after the first paint; the editor wraps the new document lazily. The documents change
+    // places: the one shown becomes the other editor's, to be filled next time.
     const TopLine top = m_topLine.top();
+    auto* const shown = reinterpret_cast<void*>(m_pane.SendScintilla(TextPane::SCI_GETDOCPOINTER));
+    auto* const filled =
+        reinterpret_cast<void*>(m_otherEditor->SendScintilla(Editor::SCI_GETDOCPOINTER));
+    m_pane.SendScintilla(TextPane::SCI_ADDREFDOCUMENT, 0UL, shown);
     const long eventMask = m_pane.SendScintilla(TextPane::SCI_GETMODEVENTMASK);
     m_pane.SendScintilla(TextPane::SCI_SETMODEVENTMASK, 0L);
     m_pane.SendScintilla(TextPane::SCI_SETWRAPMODE, TextPane::SC_WRAP_NONE);
-    m_pane.SendScintilla(TextPane::SCI_SETDOCPOINTER, 0UL, document);
-    m_pane.SendScintilla(TextPane::SCI_RELEASEDOCUMENT, 0UL, document);
+    m_pane.SendScintilla(TextPane::SCI_SETDOCPOINTER, 0UL, filled);
+    m_otherEditor->SendScintilla(Editor::SCI_SETDOCPOINTER, 0UL, shown);
+    m_pane.SendScintilla(TextPane::SCI_RELEASEDOCUMENT, 0UL, shown);
     m_pieces.adopt(std::move(breaks));
     // The code page and the line ends belong to the document.
     m_pane.SendScintilla(TextPane::SCI_SETCODEPAGE, static_cast<long>(TextPane::SC_CP_UTF8));

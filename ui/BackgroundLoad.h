@@ -8,15 +8,15 @@
 #include <vector>
 
 class DisplayPieces;
-class ILoader;
 class QTimer;
 class QsciScintillaBase;
 class TextPane;
 class TopLineKeeping;
 
 // Puts a long text into a pane in the background, when the new text has as many lines as the
-// pane holds: the lines on show are replaced at once, in place, and the whole text goes into a
-// new document of the editor in pieces between events, which then takes the old one's place.
+// pane holds: the lines on show are replaced at once, in place, and the whole text goes into
+// the editor's other document in pieces between events, which then takes the shown one's place
+// (and the shown one becomes the other, to be emptied and filled at the next load).
 // Until then each line is replaced as it comes into view. The top line is kept throughout, and
 // the lines are cut into display pieces as the pane's are now.
 class BackgroundLoad final : public QObject
@@ -44,15 +44,11 @@ public:
     void finish();
     void cancel();
 
-signals:
-    // The editor could not start a new document: the text is to go in whole.
-    void failed();
-
 private:
     struct State;
 
     void loadNextPiece();
-    void takeLoadedDocument(void* document, std::vector<long> breaks);
+    void takeOtherDocument(std::vector<long> breaks);
 
     TextPane& m_pane;
     TopLineKeeping& m_topLine;
@@ -61,5 +57,5 @@ private:
     std::unique_ptr<State> m_state;
     std::string m_utf8; // the piece being handed over
     QTimer* m_timer = nullptr;
-    std::unique_ptr<QsciScintillaBase> m_loaderEditor;
+    std::unique_ptr<QsciScintillaBase> m_otherEditor; // never shown
 };

@@ -62,7 +62,6 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
     m_topLine = new TopLineKeeping(*this, *m_pieces);
     m_background = new BackgroundLoad(*this, *m_topLine, *m_pieces);
     connect(this, &QsciScintillaBase::SCN_ZOOM, this, &TextPane::cutAnew);
-    connect(m_background, &BackgroundLoad::failed, this, [this] { setEditorText(*m_bytes, true); });
     connect(this, &QsciScintilla::textChanged, this, [this] {
         m_bytes.reset();
         m_byteCounts.reset();

@@ -62,6 +62,7 @@ private slots:
     void linesScrolledIntoViewAreTheNewOnes();
     void theFocusPutsTheWholeTextInAtOnce();
     void aTextWithOtherLinesGoesInAtOnce();
+    void eachRefreshFillsTheDocumentTheOneBeforeLeft();
 };
 
 void BackgroundTextTest::refreshesShowTheirLinesAtOnceAndTheWholeTextSoon()
@@ -132,6 +133,26 @@ void BackgroundTextTest::aTextWithOtherLinesGoesInAtOnce()
     f.window->table().setEntry(' ', "\n");
     f.context().refreshOutput();
     QVERIFY(HoldsWhole(f.output(), DecodeAndWrap(source, f.window->table(), 0)));
+}
+
+void BackgroundTextTest::eachRefreshFillsTheDocumentTheOneBeforeLeft()
+{
+    WindowFixture f;
+    const std::string source = Lines();
+    f.source().setBytes(source);
+    f.context().refreshOutput();
+    f.output().scrollLines(30000);
+    // Shorter, longer, shorter and as long (each line as short as the pane, so one line of the
+    // editor): the document the last refresh left, emptied, takes the next text whatever its
+    // length.
+    for (const char* entry : {"", "__", "", "_"}) {
+        f.window->table().setEntry(' ', entry);
+        f.context().refreshOutput();
+        const std::string expected = DecodeAndWrap(source, f.window->table(), 0);
+        QVERIFY(ShowsLinesOf(f.output(), expected));
+        QTRY_VERIFY_WITH_TIMEOUT(HoldsWhole(f.output(), expected), 20000);
+        QVERIFY(ShowsLinesOf(f.output(), expected));
+    }
 }
 
 QTEST_MAIN(BackgroundTextTest)
