@@ -1,6 +1,6 @@
 // The window timed from outside its process, as a user meets it, on an X server (Xvfb):
 //
-//   window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS [BURST]]]
+//   window-latency PROGRAM FILE [KEYSTROKES [DELAY_MS [BURST [PANE]]]]
 //
 // starts PROGRAM FILE in an empty temporary folder and prints, in milliseconds from the start:
 //   mapped   the window is on the screen
@@ -15,6 +15,15 @@
 // should make one refresh, not one each. Once the table is back as it was (so that no question
 // holds up the end), the program is ended with Escape and its exit code checked.
 //
+// With PANE (1), it then works in the output pane while a new text goes into it in the
+// background and once it is all in: a keystroke in the cell gives the output a new text, and
+// right after its first repaint a click into the output pane and PageDown (pagedown-during,
+// from the click to the pane showing other lines), then, once the window has been idle for a
+// while, PageDown again (pagedown-after); the same with a drag of the pane's scroll bar thumb
+// (drag-during, drag-after, from the first move to the pane showing other lines). Last it
+// prints the program's peak resident memory (peak-rss, MiB) and the slowest of all the
+// responses it timed (slowest, ms) against the limit of a freeze (FreezeLimitMs).
+//
 // The positions are the window's fixed ones: the output pane at x 500-1000 and cell N at
 // x = 8 + 22 * (N mod 32), y = 330 + 22 * (N div 32), both below the menu bar.
 #include <X11/Xatom.h>
@@ -23,6 +32,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -34,11 +44,17 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A response slower than this is a freeze: the window stood still for a second.
+constexpr double FreezeLimitMs = 1000;
+// Waits for a response are given up after this long.
+constexpr double GiveUpMs = 180000;
 
 double MsSince(Clock::time_point start)
 {
@@ -143,7 +159,8 @@ bool ShowsText(const std::vector<std::uint32_t>& pixels)
     return light > pixels.size() / 2 && dark > 50;
 }
 
-void Click(Display* display, Window window, int x, int y)
+// The pointer to (x, y) of the window, with the button held or not.
+void MovePointer(Display* display, Window window, int x, int y)
 {
     int rootX = 0;
     int rootY = 0;
@@ -151,6 +168,12 @@ void Click(Display* display, Window window, int x, int y)
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
                           &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XFlush(display);
+}
+
+void Click(Display* display, Window window, int x, int y)
+{
+    MovePointer(display, window, x, y);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
@@ -176,6 +199,58 @@ template <typename Condition> bool WaitFor(Condition done, double limitMs)
     return true;
 }
 
+// Other lines on show, not a caret's blink: many pixels differ.
+bool OtherLines(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now)
+{
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i)
+        differ += before[i] != now[i] ? 1 : 0;
+    return differ > 400;
+}
+
+// The peak resident memory of a process, in MiB, or -1.
+double PeakMemoryMib(pid_t process)
+{
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(process) + "/status").c_str(), "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    double kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kib = std::atof(line + 6);
+    }
+    std::fclose(status);
+    return kib < 0 ? -1 : kib / 1024;
+}
+
+// The top and bottom of the scroll bar's thumb in column x between y0 and y1: the longest run of
+// the lightest pixels (the trough is darker, the arrow buttons' light parts short).
+std::pair<int, int> ThumbOf(Display* display, Window window, int x, int y0, int y1)
+{
+    const std::vector<std::uint32_t> column = Pixels(display, window, {x, y0, 1, y1 - y0});
+    const auto level = [](std::uint32_t p) {
+        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    };
+    std::uint32_t lightest = 0;
+    for (const std::uint32_t p : column)
+        lightest = std::max(lightest, level(p));
+    const auto size = static_cast<int>(column.size());
+    int best = 0;
+    int bestLength = 0;
+    for (int y = 0; y < size;) {
+        int end = y;
+        while (end < size && level(column[static_cast<std::size_t>(end)]) + 10 >= lightest)
+            ++end;
+        if (end - y > bestLength) {
+            best = y;
+            bestLength = end - y;
+        }
+        y = end + 1;
+    }
+    return {y0 + best, y0 + best + bestLength};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +260,13 @@ int main(int argc, char** argv)
     const int keystrokes = (argc > 3 ? std::atoi(argv[3]) + 1 : 6) / 2 * 2;
     const int delayMs = argc > 4 ? std::atoi(argv[4]) : 500;
     const int burst = argc > 5 ? std::atoi(argv[5]) : 0;
+    const bool pane = argc > 6 && std::atoi(argv[6]) != 0;
+    double slowest = 0;
+    const auto response = [&slowest](const char* name, double ms) {
+        slowest = std::max(slowest, ms);
+        std::printf("%s %.1f\n", name, ms);
+        std::fflush(stdout);
+    };
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         Fail("no X display (DISPLAY)");
@@ -228,7 +310,7 @@ int main(int argc, char** argv)
     // A band across the middle of the output pane, clear of the menu bar above it whatever its
     // height: a change of a letter's cell shows on every line.
     const Area output{510, 100, 480, 80};
-    if (!WaitFor([&] { return ShowsText(Pixels(display, window, output)); }, 120000))
+    if (!WaitFor([&] { return ShowsText(Pixels(display, window, output)); }, GiveUpMs))
         Fail("the output pane showed no text");
     const double text = MsSince(start);
     std::printf("mapped %.1f\ntext %.1f\n", mapped, text);
@@ -246,7 +328,7 @@ int main(int argc, char** argv)
         std::vector<std::uint32_t> shown;
         if (!WaitFor([&] { return (shown = Pixels(display, window, output)) != before; }, 60000))
             Fail("the output did not change after a keystroke");
-        std::printf("keystroke %.1f\n", MsSince(pressed));
+        response("keystroke", MsSince(pressed));
         // The pane may paint again once the first paint is on the screen (the top line set
         // within a wrapped line, the lines wrapped anew): the last change in 300 ms.
         double last = MsSince(pressed);
@@ -265,7 +347,7 @@ int main(int argc, char** argv)
         const std::vector<std::uint32_t> original = Pixels(display, window, output);
         for (int k = 0; k < burst; ++k)
             PressKey(display, XK_y);
-        if (!WaitFor([&] { return Pixels(display, window, output) != original; }, 60000))
+        if (!WaitFor([&] { return Pixels(display, window, output) != original; }, GiveUpMs))
             Fail("the output did not change after a burst of keys");
         // Settled: no change for half a second.
         std::vector<std::uint32_t> shown = Pixels(display, window, output);
@@ -280,11 +362,72 @@ int main(int argc, char** argv)
         const auto pressed = Clock::now();
         for (int k = 0; k < burst; ++k)
             PressKey(display, XK_BackSpace);
-        if (!WaitFor([&] { return Pixels(display, window, output) == original; }, 60000))
+        if (!WaitFor([&] { return Pixels(display, window, output) == original; }, GiveUpMs))
             Fail("the output did not come back after a burst of Backspaces");
-        std::printf("burst %.1f\n", MsSince(pressed));
-        std::fflush(stdout);
+        response("burst", MsSince(pressed));
     }
+    if (pane) {
+        const int menuHeight = menu != nullptr ? std::atoi(menu) : 24;
+        const auto clickCell = [&] {
+            Click(display, window, 8 + 10, 330 + 22 * 7 + 10 + menuHeight);
+        };
+        // A key into the cell, and its first repaint: the output's new text goes in from here.
+        const auto newText = [&](KeySym key) {
+            const std::vector<std::uint32_t> before = Pixels(display, window, output);
+            PressKey(display, key);
+            if (!WaitFor([&] { return Pixels(display, window, output) != before; }, GiveUpMs))
+                Fail("the output did not change after a keystroke");
+        };
+        // Times `act` to the output showing other lines.
+        const auto timed = [&](const char* name, auto act) {
+            const std::vector<std::uint32_t> before = Pixels(display, window, output);
+            const auto start = Clock::now();
+            act();
+            if (!WaitFor([&] { return OtherLines(before, Pixels(display, window, output)); },
+                         GiveUpMs))
+                Fail("the output pane did not scroll");
+            response(name, MsSince(start));
+        };
+        // Idle: the background work has had its time (a few ms per MiB, and the wrapping held
+        // while the user works resumes after half a second).
+        const auto idle = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                1500 + 20 * static_cast<int>(std::filesystem::file_size(file) >> 20)));
+        };
+        const auto pageDown = [&] {
+            Click(display, window, 750, menuHeight + 150);
+            PressKey(display, XK_Next);
+        };
+        // The thumb of the output pane's scroll bar, dragged 60 pixels down in steps of 5.
+        const int barX = 1000 - 9;
+        const auto drag = [&] {
+            const auto [top, bottom] =
+                ThumbOf(display, window, barX, menuHeight - 4, menuHeight + 276);
+            const int y = (top + bottom) / 2;
+            MovePointer(display, window, barX, y);
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XFlush(display);
+            for (int step = 1; step <= 12; ++step)
+                MovePointer(display, window, barX, y + 5 * step);
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XFlush(display);
+        };
+        newText(XK_x);
+        timed("pagedown-during", pageDown);
+        idle();
+        timed("pagedown-after", [&] { PressKey(display, XK_Next); });
+        // The caret to the cell's end, after the "x" typed into it, which goes again.
+        clickCell();
+        PressKey(display, XK_End);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        newText(XK_BackSpace);
+        timed("drag-during", drag);
+        idle();
+        timed("drag-after", drag);
+    }
+    std::printf("peak-rss %.0f\n", PeakMemoryMib(child));
+    std::printf("slowest %.1f (a freeze from %.0f)\n", slowest, FreezeLimitMs);
+    std::fflush(stdout);
 
     PressKey(display, XK_Escape);
     int status = 0;

@@ -1,7 +1,10 @@
 #include "ui/TextPane.h"
 
 #include "source/LineLengths.h"
+#include "ui/BackgroundLoad.h"
 #include "ui/BusyCursor.h"
+#include "ui/DisplayPieces.h"
+#include "ui/TopLineKeeping.h"
 #include "ui/WidgetText.h"
 
 #include <QContextMenuEvent>
@@ -12,41 +15,30 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
-// Texts from this size on go into the editor in the background: a refresh of 10 MiB took
-// 70 ms, most of it the editor taking in the text.
-constexpr std::size_t BackgroundBytes = std::size_t{2} << 20;
-// The size of one piece of the background work: about 5 ms.
-constexpr std::size_t BackgroundPieceBytes = std::size_t{1} << 20;
+// Where a slice of about `size` bytes from `at` ends: after a line end, so that each slice is
+// made of whole lines (a CR LF kept together), or at the text's end.
+std::size_t SliceEnd(std::string_view text, std::size_t at, std::size_t size)
+{
+    if (text.size() - at <= size)
+        return text.size();
+    if (const void* lf = memrchr(text.data() + at, '\n', size); lf != nullptr)
+        return static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+    const std::size_t end = text.find_first_of("\r\n", at + size);
+    if (end == std::string_view::npos)
+        return text.size();
+    return end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+}
 
 } // namespace
-
-// The editor's interface for filling a new document of its own while it shows another, as
-// Scintilla declares it (ILoader.h, which QScintilla does not install): the same class, so
-// that calls through it are calls on the editor's own type. It is not in the unnamed
-// namespace, where the compiler, seeing no implementation, would send every call to a pure
-// virtual function.
-class ILoader
-{
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-};
-
-struct TextPane::Background
-{
-    ILoader* loader = nullptr;
-    std::size_t given = 0;               // bytes of the text handed to the loader
-    std::vector<std::size_t> lineStarts; // of the text
-    std::vector<bool> fresh;             // lines of the editor's text that are the new ones
-};
 
 TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
 {
@@ -66,9 +58,10 @@ TextPane::TextPane(QWidget* parent) : QsciScintilla(parent)
     // Like a plain edit field, the pane may scroll until its last line is at the top.
     SendScintilla(SCI_SETENDATLASTLINE, 0L);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_backgroundTimer = new QTimer(this);
-    m_backgroundTimer->setSingleShot(true);
-    connect(m_backgroundTimer, &QTimer::timeout, this, &TextPane::loadNextPiece);
+    m_pieces = new DisplayPieces(*this);
+    m_topLine = new TopLineKeeping(*this, *m_pieces);
+    m_background = new BackgroundLoad(*this, *m_topLine, *m_pieces);
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, &TextPane::cutAnew);
     connect(this, &QsciScintilla::textChanged, this, [this] {
         m_bytes.reset();
         m_byteCounts.reset();
@@ -85,13 +78,17 @@ const std::string& TextPane::bytes() const
 {
     if (m_coming)
         makeComingText();
-    if (!m_bytes) {
-        const auto* text =
-            static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-        const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-        m_bytes = FromUtf8(std::string_view(text, length));
-    }
+    if (!m_bytes)
+        m_bytes = editorBytes();
     return *m_bytes;
+}
+
+std::string TextPane::editorBytes() const
+{
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    const std::string_view utf8(text, length);
+    return m_pieces->any() ? FromUtf8(m_pieces->withoutBreaks(utf8)) : FromUtf8(utf8);
 }
 
 const ByteCounts& TextPane::byteCounts() const
@@ -119,8 +116,10 @@ void TextPane::setBytes(std::string cp1251, bool keepTop)
 void TextPane::showBytes(bool keepTop)
 {
     const std::string& text = *m_bytes;
-    if (!startBackground(keepTop)) {
-        cancelBackground();
+    // Lines are replaced in the background one for one, cut as the pane's lines are now.
+    if (!keepTop || DisplayPieces::ShapeFor(text.size(), columns()) != m_pieces->shape() ||
+        !m_background->start(text)) {
+        m_background->cancel();
         setEditorText(text, keepTop);
     }
     if (HasLineOfAtLeast(text, LongLineBytes) && isVisible() && !m_layoutDeferred) {
@@ -208,8 +207,10 @@ void TextPane::scrollLines(int count)
 
 std::optional<unsigned char> TextPane::characterAtSelectionStart() const
 {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    long start = SendScintilla(SCI_GETSELECTIONSTART);
     const long length = SendScintilla(SCI_GETLENGTH);
+    if (m_pieces->isBreak(start))
+        ++start; // the text goes on after the break
     if (start >= length)
         return std::nullopt;
     char sequence[4];
@@ -226,7 +227,8 @@ TextRange TextPane::selectedRange()
     finishBackground();
     const auto characters = [this](long position) {
         return static_cast<std::size_t>(
-            SendScintilla(SCI_COUNTCHARACTERS, 0UL, static_cast<long>(position)));
+                   SendScintilla(SCI_COUNTCHARACTERS, 0UL, static_cast<long>(position))) -
+               m_pieces->before(position);
     };
     return {characters(SendScintilla(SCI_GETSELECTIONSTART)),
             characters(SendScintilla(SCI_GETSELECTIONEND))};
@@ -239,7 +241,17 @@ void TextPane::selectRange(TextRange range)
     const auto position = [this, length](std::size_t character) {
         if (character >= length)
             return SendScintilla(SCI_GETLENGTH);
-        return SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(character));
+        // Each break up to the character is one more character of the editor's: a character
+        // that starts a piece lies after the break.
+        std::size_t breaks = 0;
+        for (;;) {
+            const long at =
+                SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(character + breaks));
+            const std::size_t upTo = m_pieces->before(at + 1);
+            if (upTo == breaks)
+                return at;
+            breaks = upTo;
+        }
     };
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(position(range.start)),
                   position(range.end));
@@ -294,6 +306,16 @@ QByteArray TextPane::fromMimeData(const QMimeData* source, bool& rectangular) co
     return QByteArray::fromStdString(ToUtf8(FromUtf8(std::string_view(utf8.data(), utf8.size()))));
 }
 
+QMimeData* TextPane::toMimeData(const QByteArray& text, bool rectangular) const
+{
+    if (!m_pieces->any() || rectangular)
+        return QsciScintilla::toMimeData(text, rectangular);
+    // The text copied or dragged is the selection's.
+    const std::string kept = m_pieces->withoutBreaks(std::string_view(text.data(), text.size()),
+                                                     SendScintilla(SCI_GETSELECTIONSTART));
+    return QsciScintilla::toMimeData(QByteArray::fromStdString(kept), rectangular);
+}
+
 void TextPane::contextMenuEvent(QContextMenuEvent* event)
 {
     finishBackground();
@@ -316,23 +338,9 @@ void TextPane::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-TextPane::TopLine TextPane::topLine() const
-{
-    if (m_pendingTop)
-        return *m_pendingTop; // not yet shown: the line still to show
-    const long top = firstVisibleLine();
-    const long textLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(top));
-    return {textLine,
-            top - SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(textLine))};
-}
-
 void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
 {
-    // The top is kept as a text line and a display line within it. Both are known without
-    // wrapping the lines above, which would take about 0.9 s per MiB at every refresh: the
-    // editor wraps lazily, and while it wraps the lines above in the background it keeps the
-    // top text line and the display line within it in place.
-    const TopLine top = keepTop ? topLine() : TopLine{};
+    const TopLine top = keepTop ? m_topLine->top() : TopLine{};
     // Wrapping is switched off while the text goes in, so that the editor wraps it lazily
     // instead of laying out all of it at once (about 0.5 s per MiB). Change notices are off
     // too: they would hand the whole text to listeners as a QString, twice its size.
@@ -340,34 +348,85 @@ void TextPane::setEditorText(std::string_view cp1251, bool keepTop)
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
-    // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
-    // work of a fresh one at every refresh of a short text.
-    ToUtf8Into(cp1251, m_utf8);
     SendScintilla(SCI_CLEARALL);
-    // Room for the whole text at once: in a buffer grown as the text went in, the first
-    // replacement of the lines on show (a refresh) took 12 ms per 10 MiB instead of 4.
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(m_utf8.size()));
-    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
-    // A long text's next refresh goes in the background, a piece at a time: its UTF-8 whole is
-    // not kept.
-    if (cp1251.size() >= BackgroundBytes)
-        std::string().swap(m_utf8);
+    m_pieces->reset(DisplayPieces::ShapeFor(cp1251.size(), columns()));
+    if (cp1251.size() >= BackgroundLoad::MinBytes) {
+        addLongText(cp1251);
+        std::string().swap(m_utf8); // only a short text's UTF-8 is kept for the next one
+    } else {
+        addShortText(cp1251);
+    }
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
-    // Unwrapped, every text line is one display line.
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, top.textLine);
-    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
+    m_topLine->restore(top);
+    SendScintilla(SCI_SETWRAPMODE, m_pieces->wrapMode());
     SendScintilla(SCI_SETMODEVENTMASK, eventMask);
-    m_pendingTop.reset();
-    if (top.subLine > 0 && top.textLine == SendScintilla(SCI_DOCLINEFROMVISIBLE,
-                                                         static_cast<unsigned long>(top.textLine)))
-        m_pendingTop = top;
+}
+
+void TextPane::addShortText(std::string_view cp1251)
+{
+    // The UTF-8 is made in a buffer that the pane keeps, which spares the memory system the
+    // work of a fresh one at every refresh of a short text.
+    m_utf8.clear();
+    m_pieces->append(cp1251, m_utf8, 0);
+    allocate(m_utf8.size());
+    SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
+}
+
+void TextPane::addLongText(std::string_view cp1251)
+{
+    // Room for a break every 32 characters too: room the editor makes is written at once, and
+    // a text that needs more grows it by a sixth.
+    allocate(Utf8Length(cp1251) + (m_pieces->ownWrapping() ? cp1251.size() / 32 : 0));
+    // In slices of whole lines, so that the UTF-8 of the whole text is never made at once.
+    constexpr std::size_t Slice = std::size_t{1} << 20;
+    long length = 0;
+    for (std::size_t at = 0; at < cp1251.size();) {
+        const std::size_t end = SliceEnd(cp1251, at, Slice);
+        m_utf8.clear();
+        m_pieces->append(cp1251.substr(at, end - at), m_utf8, length);
+        SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(m_utf8.size()), m_utf8.data());
+        length += static_cast<long>(m_utf8.size());
+        at = end;
+    }
+}
+
+void TextPane::allocate(std::size_t utf8Bytes)
+{
+    // Room for the whole text at once: in a buffer grown as the text went in, the first
+    // replacement of the lines on show (a refresh) took 12 ms per 10 MiB instead of 4. A byte
+    // more than the text: the editor makes room anew, for twice the text and a sixth, when an
+    // insertion fills its room exactly (757 MiB for a text of 346 MiB).
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8Bytes + 1));
+}
+
+std::size_t TextPane::columns() const
+{
+    // The pane's font is fixed-width; the editor keeps a pixel at the right for the caret.
+    const long width =
+        SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_DEFAULT), "MMMMMMMMMM");
+    const long character = std::max(1L, (width + 9) / 10);
+    // The editor hides its scroll bar while its text fits, which widens the pane: counted as
+    // shown, so that every text is cut alike.
+    long area = viewport()->width() - 2;
+    if (!verticalScrollBar()->isVisibleTo(this))
+        area -= verticalScrollBar()->sizeHint().width();
+    return static_cast<std::size_t>(std::max(1L, area / character));
+}
+
+void TextPane::cutAnew()
+{
+    // The pane's width in characters changed with the zoom.
+    if (!m_pieces->ownWrapping() || m_pieces->shape().columns == columns())
+        return;
+    m_background->cancel();
+    setEditorText(bytes(), true);
 }
 
 TextPane::~TextPane()
 {
-    cancelBackground();
+    m_background->cancel();
     if (m_layoutDeferred)
         EndWaitCursor();
 }
@@ -375,8 +434,7 @@ TextPane::~TextPane()
 void TextPane::paintEvent(QPaintEvent* event)
 {
     settle();
-    if (m_background)
-        showLinesInView();
+    m_background->showLinesInView();
     if (m_layoutDeferred && !m_layingOut) {
         // This pass paints the rest of the window and shows it; the pane stays blank in it.
         QPainter(viewport()).fillRect(event->rect(), paper());
@@ -390,28 +448,8 @@ void TextPane::paintEvent(QPaintEvent* event)
         return;
     }
     QsciScintilla::paintEvent(event);
-    if (m_background && !m_backgroundTimer->isActive())
-        m_backgroundTimer->start(0);
-    // The editor wraps the lines it shows as it paints them, the top text line among them;
-    // the display line within it is set right after, once the paint is done.
-    if (m_pendingTop)
-        QMetaObject::invokeMethod(this, &TextPane::showPendingTop, Qt::QueuedConnection);
-}
-
-void TextPane::showPendingTop()
-{
-    if (!m_pendingTop)
-        return;
-    const TopLine top = *m_pendingTop;
-    m_pendingTop.reset();
-    const auto firstOf = [this](long textLine) {
-        return SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(textLine));
-    };
-    if (firstVisibleLine() != firstOf(top.textLine))
-        return; // scrolled since, or the text is shorter: the top is where the editor put it
-    const long lines = SendScintilla(SCI_WRAPCOUNT, static_cast<unsigned long>(top.textLine));
-    SendScintilla(SCI_SETFIRSTVISIBLELINE,
-                  firstOf(top.textLine) + std::min(top.subLine, lines - 1));
+    m_background->painted();
+    m_topLine->painted();
 }
 
 void TextPane::focusInEvent(QFocusEvent* event)
@@ -432,157 +470,8 @@ void TextPane::dropEvent(QDropEvent* event)
     QsciScintilla::dropEvent(event);
 }
 
-bool TextPane::startBackground(bool keepTop)
-{
-    // A focused pane is one the user works in: the caret, the selection, typing. It takes its
-    // text at once.
-    const std::string& text = *m_bytes;
-    if (!keepTop || text.size() < BackgroundBytes || !isVisible() || hasFocus())
-        return false;
-    // Lines are replaced whole: a line of megabytes would be most of the work at once anyway.
-    if (HasLineOfAtLeast(text, LongLineBytes))
-        return false;
-    std::vector<std::size_t> starts = LineStarts(text);
-    const auto lines = static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT));
-    // Line against line, the lines on show can be replaced one by one.
-    if (starts.size() != lines)
-        return false;
-    cancelBackground();
-    m_background = std::make_unique<Background>();
-    m_background->lineStarts = std::move(starts);
-    m_background->fresh.assign(lines, false);
-    showLinesInView();
-    // The pieces start once the pane has painted the lines on show: the screen goes first.
-    viewport()->update();
-    return true;
-}
-
-void TextPane::showLinesInView()
-{
-    Background& b = *m_background;
-    const long lineCount = static_cast<long>(b.lineStarts.size());
-    const auto docLine = [this](long visible) {
-        return SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visible));
-    };
-    const long top = firstVisibleLine();
-    // A margin around the lines on show, so that a small scroll finds them new already.
-    constexpr long Margin = 50;
-    const long first = std::max(0L, docLine(top) - Margin);
-    const long last =
-        std::min(lineCount, docLine(top + SendScintilla(SCI_LINESONSCREEN)) + 1 + Margin);
-    long from = first;
-    while (from < last && b.fresh[static_cast<std::size_t>(from)])
-        ++from;
-    long to = last;
-    while (to > from && b.fresh[static_cast<std::size_t>(to - 1)])
-        --to;
-    if (from >= to)
-        return;
-
-    const TopLine keep = topLine();
-    const std::size_t begin = b.lineStarts[static_cast<std::size_t>(from)];
-    const std::size_t end =
-        to < lineCount ? b.lineStarts[static_cast<std::size_t>(to)] : m_bytes->size();
-    std::string utf8;
-    ToUtf8Into(std::string_view(*m_bytes).substr(begin, end - begin), utf8);
-    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    const long targetEnd = to < lineCount
-                               ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(to))
-                               : SendScintilla(SCI_GETLENGTH);
-    SendScintilla(SCI_SETTARGETRANGE,
-                  static_cast<unsigned long>(
-                      SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(from))),
-                  targetEnd);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
-    for (long line = from; line < to; ++line)
-        b.fresh[static_cast<std::size_t>(line)] = true;
-    // The replaced lines lost their wrapping until the editor wraps them again: the top is
-    // set anew from its text line, and the display line within it after the next paint.
-    SendScintilla(SCI_SETFIRSTVISIBLELINE,
-                  SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(keep.textLine)));
-    m_pendingTop.reset();
-    if (keep.subLine > 0)
-        m_pendingTop = keep;
-}
-
-void TextPane::loadNextPiece()
-{
-    if (!m_background)
-        return;
-    Background& b = *m_background;
-    if (b.loader == nullptr) {
-        // The editor that makes a loader starts its own line count over (its wrapping and
-        // line positions with it), so the loader comes from an editor of its own that is
-        // never shown. Room for the UTF-8 of Cyrillic letters, two bytes each, is made here
-        // rather than with the keystroke.
-        if (!m_loaderEditor)
-            m_loaderEditor = std::make_unique<QsciScintillaBase>(nullptr);
-        b.loader = reinterpret_cast<ILoader*>(m_loaderEditor->SendScintilla(
-            SCI_CREATELOADER, static_cast<unsigned long>(m_bytes->size() * 2),
-            static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (b.loader == nullptr) {
-            m_background.reset();
-            setEditorText(*m_bytes, true);
-            return;
-        }
-    }
-    const std::size_t piece = std::min(BackgroundPieceBytes, m_bytes->size() - b.given);
-    ToUtf8Into(std::string_view(*m_bytes).substr(b.given, piece), m_utf8);
-    b.loader->AddData(m_utf8.data(), static_cast<std::ptrdiff_t>(m_utf8.size()));
-    b.given += piece;
-    if (b.given < m_bytes->size()) {
-        m_backgroundTimer->start(0);
-        return;
-    }
-    ILoader* loader = std::exchange(b.loader, nullptr);
-    m_background.reset();
-    takeLoadedDocument(loader->ConvertToDocument());
-}
-
 void TextPane::finishBackground()
 {
     settle(); // a text to come goes in first
-    if (!m_background)
-        return;
-    m_backgroundTimer->stop();
-    while (m_background)
-        loadNextPiece();
-}
-
-void TextPane::cancelBackground()
-{
-    if (!m_background)
-        return;
-    m_backgroundTimer->stop();
-    if (m_background->loader != nullptr)
-        m_background->loader->Release();
-    m_background.reset();
-}
-
-void TextPane::takeLoadedDocument(void* document)
-{
-    // As when a text is set: the top kept as its text line, and the display line within it
-    // after the first paint; the editor wraps the new document lazily.
-    const TopLine top = topLine();
-    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_NONE);
-    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-    // The code page and the line ends belong to the document.
-    SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
-    SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_SETEMPTYSELECTION, 0UL);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, top.textLine);
-    SendScintilla(SCI_SETWRAPMODE, SC_WRAP_WORD);
-    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
-    m_pendingTop.reset();
-    if (top.subLine > 0)
-        m_pendingTop = top;
+    m_background->finish();
 }

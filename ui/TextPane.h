@@ -6,18 +6,21 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-class QTimer;
+class BackgroundLoad;
+class DisplayPieces;
+class TopLineKeeping;
 
 // A multi-line pane holding a Windows-1251 text. Every byte 1-255 goes in and comes out
 // unchanged, line ends included (a lone CR, a lone LF and CR LF each stay what they are);
 // Enter types CR LF. Long lines wrap at the pane's width for display only.
+// Objects attached to the pane do the work of keeping its top line (TopLineKeeping), of
+// putting a long text in the background (BackgroundLoad) and of cutting lines into display
+// pieces (DisplayPieces): a line too long to lay out quickly, and every line of a text long
+// enough that the pane wraps it itself.
 class TextPane final : public QsciScintilla
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     ~TextPane() override;
 
     const std::string& bytes() const;
+    // The text as the editor holds it, read back whole (what bytes() gives after a user's
+    // edit): the display pieces' breaks are not part of it.
+    std::string editorBytes() const;
     // How often each byte occurs in the text; counted once, when first asked after a change.
     const ByteCounts& byteCounts() const;
     // Sets the text. With `keepTop`, the display line that was at the top stays there: the same
@@ -85,6 +91,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    // What is copied or dragged leaves the display pieces' breaks behind.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -92,33 +100,25 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // A display line given as its text line and the display line within that text line.
-    struct TopLine
-    {
-        long textLine = 0;
-        long subLine = 0;
-    };
-
     void setEditorText(std::string_view cp1251, bool keepTop);
+    // Put a text into the emptied editor, cut into the pieces' shape: whole, or from 2 MiB on
+    // in slices of lines.
+    void addShortText(std::string_view cp1251);
+    void addLongText(std::string_view cp1251);
+    void allocate(std::size_t utf8Bytes);
+    // The characters a line of the pane holds.
+    std::size_t columns() const;
+    // Cuts the lines anew after a zoom, when the pane wraps them itself.
+    void cutAnew();
     // Puts the text into the editor, in the background when it is long.
     void showBytes(bool keepTop);
     void makeComingText() const;
-
-    // A text on its way into the editor in the background.
-    struct Background;
-    bool startBackground(bool keepTop);
-    void showLinesInView();
-    void loadNextPiece();
+    // Settles a text to come and puts the rest of one going in the background in.
     void finishBackground();
-    void cancelBackground();
-    void takeLoadedDocument(void* document);
-    TopLine topLine() const;
-    void showPendingTop();
 
-    // The display line within the top text line that the pane is to show once it has wrapped
-    // that line, which it does when it first paints the new text; that paint shows the text
-    // line from its start, and the pane scrolls within it right after.
-    std::optional<TopLine> m_pendingTop;
+    TopLineKeeping* m_topLine = nullptr;
+    BackgroundLoad* m_background = nullptr;
+    DisplayPieces* m_pieces = nullptr;
     // The text holds a line long enough to hold up the paint that lays it out: that paint
     // comes after the rest of the window has been painted, under the wait cursor.
     bool m_layoutDeferred = false;
@@ -135,7 +135,4 @@ private:
     mutable bool m_editorBehind = false;
     bool m_settlePosted = false;
     std::string m_utf8; // the last text as it went into the editor
-    std::unique_ptr<Background> m_background;
-    QTimer* m_backgroundTimer = nullptr;
-    std::unique_ptr<QsciScintillaBase> m_loaderEditor;
 };

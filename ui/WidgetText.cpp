@@ -1,5 +1,6 @@
 #include "ui/WidgetText.h"
 
+#include "table/DecodedLength.h"
 #include "table/Decoding.h"
 #include "table/Utf8Table.h"
 #include "table/Windows1251.h"
@@ -94,6 +95,11 @@ std::string ToUtf8(std::string_view cp1251)
 void ToUtf8Into(std::string_view cp1251, std::string& utf8)
 {
     DecodeAndWrapInto(cp1251, Utf8Table(), 0, utf8);
+}
+
+std::size_t Utf8Length(std::string_view cp1251)
+{
+    return DecodedLength(CountBytes(cp1251), Utf8Table(), 0);
 }
 
 std::string FromUtf8(std::string_view utf8)

@@ -18,6 +18,8 @@ QString AsStored(const QString& text);
 std::string ToUtf8(std::string_view cp1251);
 // ToUtf8 into `utf8`, replacing what it held; a buffer kept between calls is reused.
 void ToUtf8Into(std::string_view cp1251, std::string& utf8);
+// The length of the text's UTF-8, counted without making it.
+std::size_t Utf8Length(std::string_view cp1251);
 std::string FromUtf8(std::string_view utf8);
 
 // The Windows-1251 byte of the character that starts at `offset` in UTF-8 text.

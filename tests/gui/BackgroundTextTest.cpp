@@ -1,4 +1,5 @@
 #include "TableEdit.h"
+#include "PaintWatch.h"
 #include "WindowFixture.h"
 
 #include "table/Decoding.h"
@@ -62,6 +63,7 @@ private slots:
     void linesScrolledIntoViewAreTheNewOnes();
     void theFocusPutsTheWholeTextInAtOnce();
     void aTextWithOtherLinesGoesInAtOnce();
+    void eachRefreshFillsTheDocumentTheOneBeforeLeft();
 };
 
 void BackgroundTextTest::refreshesShowTheirLinesAtOnceAndTheWholeTextSoon()
@@ -71,8 +73,11 @@ void BackgroundTextTest::refreshesShowTheirLinesAtOnceAndTheWholeTextSoon()
     f.source().setBytes(source);
     f.context().refreshOutput();
     QVERIFY(HoldsWhole(f.output(), source));
-    f.output().scrollLines(20000);
-    QTest::qWait(20);
+    {
+        const PaintWatch painted(*f.output().viewport());
+        f.output().scrollLines(20000);
+        QVERIFY(painted.waitForPaint());
+    }
     const int top = f.output().firstVisibleLine();
 
     // Two refreshes in a row, the second before the first is all in.
@@ -125,6 +130,26 @@ void BackgroundTextTest::aTextWithOtherLinesGoesInAtOnce()
     // Every space a line end: the output's lines are no longer the source's.
     SetEntries(*f.window, {{' ', "\n"}}, TableChanges::Output::Refresh);
     QVERIFY(HoldsWhole(f.output(), DecodeAndWrap(source, f.window->table(), 0)));
+}
+
+void BackgroundTextTest::eachRefreshFillsTheDocumentTheOneBeforeLeft()
+{
+    WindowFixture f;
+    const std::string source = Lines();
+    f.source().setBytes(source);
+    f.context().refreshOutput();
+    f.output().scrollLines(30000);
+    // Shorter, longer, shorter and as long (each line as short as the pane, so one line of the
+    // editor): the document the last refresh left, emptied, takes the next text whatever its
+    // length.
+    for (const char* entry : {"", "__", "", "_"}) {
+        f.window->table().setEntry(' ', entry);
+        f.context().refreshOutput();
+        const std::string expected = DecodeAndWrap(source, f.window->table(), 0);
+        QVERIFY(ShowsLinesOf(f.output(), expected));
+        QTRY_VERIFY_WITH_TIMEOUT(HoldsWhole(f.output(), expected), 20000);
+        QVERIFY(ShowsLinesOf(f.output(), expected));
+    }
 }
 
 QTEST_MAIN(BackgroundTextTest)

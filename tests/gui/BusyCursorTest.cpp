@@ -1,3 +1,4 @@
+#include "PaintWatch.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
@@ -170,9 +171,13 @@ void BusyCursorTest::aLongLineIsLaidOutAfterTheWindowIsPaintedUnderTheWaitCursor
     f.source().setBytes(std::string(1000, 'a'));
     f.context().refreshOutput();
     QLineEdit* cell = f.window->cells().cell('a');
-    cell->setFocus();
-    cell->selectAll();
-    QTest::qWait(20); // everything painted
+    {
+        // The pass that paints the focused cell paints all that waits.
+        const PaintWatch painted(*cell);
+        cell->setFocus();
+        cell->selectAll();
+        QVERIFY(painted.waitForPaint());
+    }
     PaintLog log(*f.window, *cell, f.output());
     QGuiApplication::clipboard()->setText(QString(300, u'x'));
     RunMenuCommand(f.context(), MenuItem::Paste);

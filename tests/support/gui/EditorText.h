@@ -10,9 +10,5 @@
 // back once the user has edited it, not the copy it keeps of the bytes it was given.
 inline std::string EditorBytes(const TextPane& pane)
 {
-    const auto* text = static_cast<const char*>(
-        pane.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    const auto length =
-        static_cast<std::size_t>(pane.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    return FromUtf8(std::string_view(text, length));
+    return pane.editorBytes();
 }
