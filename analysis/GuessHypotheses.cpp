@@ -6,6 +6,19 @@
 
 namespace {
 
+// How many characters the search offers first: the letters of the language, the space and the
+// commonest punctuation. Defended by the guess-accuracy rows at 128 B to 500 B (make bench),
+// where without it digits, signs and the other script's letters take the letters' place.
+constexpr std::size_t CommonTargets = 48;
+
+// Letters of the other script than the model's language's: Latin for a Cyrillic language,
+// Cyrillic for English.
+bool ForeignLetter(const LanguageModel& model, std::uint8_t c)
+{
+    const bool latin = c < 0x80;
+    return IsLetter1251(c) && (model.language().starts_with("en") ? !latin : latin);
+}
+
 // The search of every byte anneals several times longer than the narrower ones: it is the one
 // that decides a scrambled text, and longer annealing, more than more restarts, is what brings
 // its result up to the best table the model knows. Short texts need it most and cost least.
@@ -65,8 +78,18 @@ Hypothesis SearchHypothesis(GuessMethod method, const TextNgrams& text, const Gi
         taken[hypothesis.start[local]] = true;
         hypothesis.space.movable.pop_back();
     }
+    for (const std::uint8_t target : hypothesis.space.targets) {
+        if (hypothesis.space.common.size() < CommonTargets && !ForeignLetter(model, target))
+            hypothesis.space.common.push_back(target);
+    }
+    // The start: the commonest bytes get the commonest characters of the language's script.
+    std::vector<std::uint8_t> order = hypothesis.space.common;
+    for (const std::uint8_t target : hypothesis.space.targets) {
+        if (std::find(order.begin(), order.end(), target) == order.end())
+            order.push_back(target);
+    }
     for (std::size_t i = 0; i < hypothesis.space.movable.size(); ++i)
-        hypothesis.start[hypothesis.space.movable[i]] = hypothesis.space.targets[i];
+        hypothesis.start[hypothesis.space.movable[i]] = order[i];
     // Hints replace the frequency start, by swapping with the byte that had the character.
     for (const auto& [byte, character] : settings.hints) {
         const int local = text.localOf[byte];

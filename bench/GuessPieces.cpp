@@ -77,3 +77,14 @@ std::string Scramble(const std::string& text, const std::array<std::uint8_t, 256
         c = static_cast<char>(permutation[static_cast<unsigned char>(c)]);
     return out;
 }
+
+double GuessAccuracy(const SubstitutionTable& table, const std::string& raw,
+                     const std::string& original)
+{
+    std::size_t right = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        right += table.entry(static_cast<std::uint8_t>(raw[i])) == std::string(1, original[i]);
+    return original.empty()
+               ? 100.0
+               : 100.0 * static_cast<double>(right) / static_cast<double>(original.size());
+}

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "table/SubstitutionTable.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The path of a text kept beside the models, such as "held-out-ru.txt" (prose of the training
-// packages kept out of the models) or "unseen-ru.txt" (prose of packages no model is built from).
+// The path of a text kept beside the models, such as "held-out/ru-literature.txt" (text of
+// packages no model is built from).
 std::string ModelDirText(const std::string& name);
 
 // Pieces of prose as the guesser is judged on: `count` pieces of exactly `size` bytes from
@@ -24,3 +26,8 @@ enum class Scrambling
 std::array<std::uint8_t, 256> SeededPermutation(Scrambling scrambling, std::uint64_t seed);
 
 std::string Scramble(const std::string& text, const std::array<std::uint8_t, 256>& permutation);
+
+// The share of the original's characters, in percent, that the table gives back from the
+// scrambled text, position by position.
+double GuessAccuracy(const SubstitutionTable& table, const std::string& raw,
+                     const std::string& original);
