@@ -1,5 +1,7 @@
 #include "analysis/BuiltInModels.h"
 
+#include "analysis/ParallelFor.h"
+
 #include <mutex>
 
 // The model files go into the read-only data of the program as they are.
@@ -16,13 +18,13 @@ QUILLVANE_EMBED(quillvane_model_be, "be.qvm");
 QUILLVANE_EMBED(quillvane_model_bg, "bg.qvm");
 QUILLVANE_EMBED(quillvane_model_sr, "sr.qvm");
 QUILLVANE_EMBED(quillvane_model_mk, "mk.qvm");
-QUILLVANE_EMBED(quillvane_letters_ru, "ru-letters.qvm");
-QUILLVANE_EMBED(quillvane_letters_en, "en-letters.qvm");
-QUILLVANE_EMBED(quillvane_letters_uk, "uk-letters.qvm");
-QUILLVANE_EMBED(quillvane_letters_be, "be-letters.qvm");
-QUILLVANE_EMBED(quillvane_letters_bg, "bg-letters.qvm");
-QUILLVANE_EMBED(quillvane_letters_sr, "sr-letters.qvm");
-QUILLVANE_EMBED(quillvane_letters_mk, "mk-letters.qvm");
+QUILLVANE_EMBED(quillvane_unspaced_ru, "ru-unspaced.qvm");
+QUILLVANE_EMBED(quillvane_unspaced_en, "en-unspaced.qvm");
+QUILLVANE_EMBED(quillvane_unspaced_uk, "uk-unspaced.qvm");
+QUILLVANE_EMBED(quillvane_unspaced_be, "be-unspaced.qvm");
+QUILLVANE_EMBED(quillvane_unspaced_bg, "bg-unspaced.qvm");
+QUILLVANE_EMBED(quillvane_unspaced_sr, "sr-unspaced.qvm");
+QUILLVANE_EMBED(quillvane_unspaced_mk, "mk-unspaced.qvm");
 
 namespace {
 
@@ -31,26 +33,26 @@ struct Embedded
     std::string_view code;
     const char* modelStart;
     const char* modelEnd;
-    const char* lettersStart;
-    const char* lettersEnd;
+    const char* unspacedStart;
+    const char* unspacedEnd;
 };
 
 // In the order of Language.
 const Embedded Files[] = {
-    {"ru", quillvane_model_ru_start, quillvane_model_ru_end, quillvane_letters_ru_start,
-     quillvane_letters_ru_end},
-    {"en", quillvane_model_en_start, quillvane_model_en_end, quillvane_letters_en_start,
-     quillvane_letters_en_end},
-    {"uk", quillvane_model_uk_start, quillvane_model_uk_end, quillvane_letters_uk_start,
-     quillvane_letters_uk_end},
-    {"be", quillvane_model_be_start, quillvane_model_be_end, quillvane_letters_be_start,
-     quillvane_letters_be_end},
-    {"bg", quillvane_model_bg_start, quillvane_model_bg_end, quillvane_letters_bg_start,
-     quillvane_letters_bg_end},
-    {"sr", quillvane_model_sr_start, quillvane_model_sr_end, quillvane_letters_sr_start,
-     quillvane_letters_sr_end},
-    {"mk", quillvane_model_mk_start, quillvane_model_mk_end, quillvane_letters_mk_start,
-     quillvane_letters_mk_end},
+    {"ru", quillvane_model_ru_start, quillvane_model_ru_end, quillvane_unspaced_ru_start,
+     quillvane_unspaced_ru_end},
+    {"en", quillvane_model_en_start, quillvane_model_en_end, quillvane_unspaced_en_start,
+     quillvane_unspaced_en_end},
+    {"uk", quillvane_model_uk_start, quillvane_model_uk_end, quillvane_unspaced_uk_start,
+     quillvane_unspaced_uk_end},
+    {"be", quillvane_model_be_start, quillvane_model_be_end, quillvane_unspaced_be_start,
+     quillvane_unspaced_be_end},
+    {"bg", quillvane_model_bg_start, quillvane_model_bg_end, quillvane_unspaced_bg_start,
+     quillvane_unspaced_bg_end},
+    {"sr", quillvane_model_sr_start, quillvane_model_sr_end, quillvane_unspaced_sr_start,
+     quillvane_unspaced_sr_end},
+    {"mk", quillvane_model_mk_start, quillvane_model_mk_end, quillvane_unspaced_mk_start,
+     quillvane_unspaced_mk_end},
 };
 static_assert(std::size(Files) == Languages.size());
 
@@ -90,10 +92,10 @@ std::string_view BuiltInModelFile(Language language)
     return {files.modelStart, static_cast<std::size_t>(files.modelEnd - files.modelStart)};
 }
 
-std::string_view BuiltInLettersModelFile(Language language)
+std::string_view BuiltInUnspacedModelFile(Language language)
 {
     const Embedded& files = FilesOf(language);
-    return {files.lettersStart, static_cast<std::size_t>(files.lettersEnd - files.lettersStart)};
+    return {files.unspacedStart, static_cast<std::size_t>(files.unspacedEnd - files.unspacedStart)};
 }
 
 const LanguageModelResult& BuiltInModel(Language language)
@@ -101,14 +103,18 @@ const LanguageModelResult& BuiltInModel(Language language)
     return Cached(static_cast<std::size_t>(language), BuiltInModelFile(language));
 }
 
-const LanguageModelResult& BuiltInLettersModel(Language language)
+const LanguageModelResult& BuiltInUnspacedModel(Language language)
 {
     return Cached(Languages.size() + static_cast<std::size_t>(language),
-                  BuiltInLettersModelFile(language));
+                  BuiltInUnspacedModelFile(language));
 }
 
 BuiltInModels LoadBuiltInModels(std::span<const Language> languages)
 {
+    // Each model is built on a thread of its own: building is most of the time a guess in a
+    // language not used before takes.
+    const int count = static_cast<int>(languages.size());
+    ParallelFor(count, count, [&](int i) { BuiltInModel(languages[i]); });
     BuiltInModels loaded;
     for (const Language language : languages) {
         const LanguageModelResult& model = BuiltInModel(language);

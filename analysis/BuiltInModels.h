@@ -31,14 +31,14 @@ std::string_view LanguageCode(Language language);
 std::optional<Language> FindLanguage(std::string_view code);
 
 // The model files of a language as compiled into the program (models/LANG.qvm and
-// models/LANG-letters.qvm).
+// models/LANG-unspaced.qvm).
 std::string_view BuiltInModelFile(Language language);
-std::string_view BuiltInLettersModelFile(Language language);
+std::string_view BuiltInUnspacedModelFile(Language language);
 
 // The model of a language (or of its letters alone), built from its file on first use and
 // kept for the rest of the run; safe to call from several threads.
 const LanguageModelResult& BuiltInModel(Language language);
-const LanguageModelResult& BuiltInLettersModel(Language language);
+const LanguageModelResult& BuiltInUnspacedModel(Language language);
 
 struct BuiltInModels
 {

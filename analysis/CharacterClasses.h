@@ -47,3 +47,10 @@ inline bool IsCapital1251(std::uint8_t c)
 {
     return CaseClasses[c] == CaseClass::Capital;
 }
+
+// Space, tab and line breaks: what a text without spaces leaves out.
+inline bool IsWhitespace1251(std::uint8_t c)
+{
+    const CaseClass of = CaseClasses[c];
+    return of == CaseClass::Space || of == CaseClass::Tab || of == CaseClass::LineBreak;
+}

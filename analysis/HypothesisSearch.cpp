@@ -79,11 +79,11 @@ Effort EffortFor(const TextNgrams& coarse, const TextNgrams& text, const SearchS
     const double restartProposals =
         std::clamp(Knob("QV_PPM", 40) * m * m * scale, 2000.0,
                    std::max(2000.0, RestartsWork * scale / effort.restarts / restartCost));
-    const double coarseShare = Knob("QV_COARSE", 0);
+    const double coarseShare = Knob("QV_COARSE", 0.8);
     if (coarseShare > 0) {
         const double tMid = Knob("QV_TMID", 0.5);
         effort.restart.stages = {{3, static_cast<int>(restartProposals * coarseShare), Knob("QV_T0", 2.5), tMid, Knob("QV_COMMON", 0.7)},
-                                 {order, static_cast<int>(restartProposals * (1 - coarseShare) / 2), tMid, Knob("QV_T1", 0.05), 0}};
+                                 {order, static_cast<int>(restartProposals * (1 - coarseShare) * Knob("QV_FINE", 0.5)), tMid, Knob("QV_T1", 0.05), 0}};
     } else
     effort.restart.stages = {{static_cast<int>(Knob("QV_ORDER", order)), static_cast<int>(restartProposals), Knob("QV_T0", 2.5), Knob("QV_T1", 0.05), Knob("QV_COMMON", 0.7)}};
     if (&coarse != &text) {

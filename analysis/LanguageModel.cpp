@@ -243,7 +243,7 @@ Score LanguageModel::ScoreText(std::string_view text) const
     CaseClass before = CaseClass::Start, beforeThat = CaseClass::Start;
     for (const char c : text) {
         const auto character = static_cast<std::uint8_t>(c);
-        if (m_lettersOnly && !IsLetter1251(character))
+        if (m_unspaced && IsWhitespace1251(character))
             continue;
         if (filled == m_order) {
             std::copy(window.begin() + 1, window.begin() + m_order, window.begin());
@@ -264,7 +264,7 @@ struct LanguageModelBuilder
         auto model = std::shared_ptr<LanguageModel>(new LanguageModel());
         model->m_language = counts.language;
         model->m_order = counts.order;
-        model->m_lettersOnly = counts.lettersOnly;
+        model->m_unspaced = counts.unspaced;
         AssignSymbols(*model, counts);
         const std::uint64_t w = static_cast<std::uint64_t>(model->m_width);
         const int order = counts.order;
@@ -385,7 +385,7 @@ struct LanguageModelBuilder
     {
         const auto folded = [&](int c) -> int {
             const auto code = static_cast<std::uint8_t>(c);
-            if (counts.lettersOnly && !IsLetter1251(code))
+            if (counts.unspaced && IsWhitespace1251(code))
                 return -1;
             return ToLower1251(code);
         };
@@ -408,7 +408,7 @@ struct LanguageModelBuilder
             model.m_symbol[c] = folded(c) >= 0 ? symbolOfFolded[folded(c)] : 0;
             if (all <= 0 || folded(c) < 0)
                 model.m_frequency[c] = 0;
-            else if (counts.lettersOnly)
+            else if (counts.unspaced)
                 model.m_frequency[c] = ToLower1251(static_cast<std::uint8_t>(c)) == c
                                            ? foldedCounts[c] / all
                                            : 0;
@@ -424,7 +424,7 @@ struct LanguageModelBuilder
         for (int c = 0; c < 256; ++c) {
             const auto code = static_cast<std::uint8_t>(c);
             if (model.m_symbol[c] == 0 && ToLower1251(code) == code &&
-                (!counts.lettersOnly || IsLetter1251(code)))
+                (!counts.unspaced || !IsWhitespace1251(code)))
                 ++shared;
         }
         return std::max(1, shared);
@@ -461,7 +461,7 @@ struct LanguageModelBuilder
     // class, all letters.
     static void BuildCase(LanguageModel& model, const ModelCounts& counts)
     {
-        if (counts.lettersOnly)
+        if (counts.unspaced)
             return;
         const std::size_t w = static_cast<std::size_t>(model.m_width);
         constexpr std::size_t k = CaseClassCount;

@@ -35,9 +35,9 @@ class LanguageModel
 public:
     const std::string& language() const { return m_language; }
     int order() const { return m_order; }
-    // A model of the letters alone, in small letters, with no spaces or punctuation: for
-    // texts that have none (a classical cryptogram).
-    bool lettersOnly() const { return m_lettersOnly; }
+    // A model of text with its spaces, tabs and line breaks left out and its letters in small
+    // letters: for texts written without them (a classical cryptogram).
+    bool unspaced() const { return m_unspaced; }
     int symbolCount() const { return m_width; }
     int symbolOf(std::uint8_t character) const { return m_symbol[character]; }
     // How often a character occurred in training, as a share of all characters (in a
@@ -56,7 +56,7 @@ public:
     // 0 for a character without case, and in a letters-only model.
     std::int32_t CaseScore(std::uint8_t character, CaseClass before, CaseClass beforeThat) const
     {
-        if (m_lettersOnly || !IsLetter1251(character))
+        if (m_unspaced || !IsLetter1251(character))
             return 0;
         const std::size_t at =
             (static_cast<std::size_t>(m_symbol[character]) * CaseClassCount +
@@ -94,7 +94,7 @@ private:
 
     std::string m_language;
     int m_order = 3;
-    bool m_lettersOnly = false;
+    bool m_unspaced = false;
     int m_width = 1;
     std::array<std::uint8_t, 256> m_symbol{};
     std::array<double, 256> m_frequency{};

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-ModelCounter::ModelCounter(int order, bool lettersOnly) : m_order(order), m_lettersOnly(lettersOnly)
+ModelCounter::ModelCounter(int order, bool unspaced) : m_order(order), m_unspaced(unspaced)
 {
 }
 
@@ -20,12 +20,12 @@ void ModelCounter::Count(std::string_view text)
         const auto character = static_cast<std::uint8_t>(c);
         ++m_characters[character];
         const bool letter = IsLetter1251(character);
-        if (letter && !m_lettersOnly)
+        if (letter && !m_unspaced)
             ++m_cases[{ToLower1251(character), static_cast<std::uint8_t>(before),
                        static_cast<std::uint8_t>(beforeThat)}][IsCapital1251(character) ? 1 : 0];
         beforeThat = before;
         before = CaseClassOf(character);
-        if (m_lettersOnly && !letter)
+        if (m_unspaced && IsWhitespace1251(character))
             continue;
         key = ((key << 8) | ToLower1251(character)) & mask;
         if (++filled >= m_order)
@@ -38,7 +38,7 @@ ModelCounts ModelCounter::Counts(const std::string& language, std::uint32_t minC
     ModelCounts counts;
     counts.language = language;
     counts.order = m_order;
-    counts.lettersOnly = m_lettersOnly;
+    counts.unspaced = m_unspaced;
     counts.characters = m_characters;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted;
     for (const auto& [key, count] : m_grams) {

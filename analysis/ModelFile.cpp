@@ -86,7 +86,7 @@ std::string WriteModelFile(const ModelCounts& counts)
     AppendNumber(out, counts.language.size());
     out += counts.language;
     AppendNumber(out, static_cast<std::uint64_t>(counts.order));
-    AppendNumber(out, counts.lettersOnly ? 1 : 0);
+    AppendNumber(out, counts.unspaced ? 1 : 0);
     for (const std::uint64_t count : counts.characters)
         AppendNumber(out, count);
     AppendNumber(out, counts.keys.size());
@@ -142,7 +142,7 @@ ModelFileResult ReadModelFile(std::string_view bytes)
         return Refused(malformed);
     counts.language = std::string(*language);
     counts.order = static_cast<int>(*order);
-    counts.lettersOnly = *flags == 1;
+    counts.unspaced = *flags == 1;
     for (std::uint64_t& character : counts.characters) {
         const auto count = reader.number();
         if (!count)

@@ -29,9 +29,9 @@ struct CaseCount
 //   letters-only model), sorted by letter, then the classes.
 struct ModelCounts
 {
-    std::string language; // "ru", "en", "ru-letters"
+    std::string language; // "ru", "en"...
     int order = 5;
-    bool lettersOnly = false;
+    bool unspaced = false;
     std::array<std::uint64_t, 256> characters{};
     std::vector<std::uint64_t> keys;
     std::vector<std::uint32_t> counts;

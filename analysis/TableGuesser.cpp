@@ -1,6 +1,7 @@
 #include "analysis/TableGuesser.h"
 
 #include "analysis/HypothesisSearch.h"
+#include "analysis/ParallelFor.h"
 #include "analysis/StandardTables.h"
 
 #include <algorithm>
@@ -210,22 +211,31 @@ public:
             m_error = loaded.error;
             return;
         }
-        for (std::size_t k = 0; k < others.size() && !Cancelled(); ++k) {
+        const std::size_t first = m_candidates.size();
+        for (std::size_t k = 0; k < others.size(); ++k)
             AddLanguage(others[k], loaded.models[k]);
-            Reading& language = m_candidates.back();
+        // Each language on a thread of its own: a nearby search is one annealing each.
+        std::vector<Evaluated> readings(others.size());
+        ParallelFor(static_cast<int>(others.size()), static_cast<int>(others.size()), [&](int k) {
+            Reading& language = Candidate(first + static_cast<std::size_t>(k));
             if (russian.hypothesis.standard) {
                 const Hypothesis hypothesis =
                     StandardHypothesis(*russian.hypothesis.standard, m_text, language.givens);
-                Consider(language.best, hypothesis,
-                         m_search.Evaluate(hypothesis, StandardHypothesisNumber, *language.model,
-                                           1, m_meter.get()));
-                continue;
+                readings[k] = m_search.Evaluate(hypothesis, StandardHypothesisNumber,
+                                                *language.model, 1, m_meter.get());
+                return;
             }
-            const Hypothesis& free = language.searches.back();
-            Consider(language.best, free,
-                     m_search.Refine(free, russian.evaluated.characters,
-                                     RefineHypothesisNumber + static_cast<int>(k),
-                                     *language.model, m_meter.get()));
+            readings[k] = m_search.Refine(language.searches.back(), russian.evaluated.characters,
+                                          RefineHypothesisNumber + k, *language.model,
+                                          m_meter.get());
+        });
+        for (std::size_t k = 0; k < others.size(); ++k) {
+            Reading& language = Candidate(first + k);
+            const Hypothesis hypothesis =
+                russian.hypothesis.standard
+                    ? StandardHypothesis(*russian.hypothesis.standard, m_text, language.givens)
+                    : language.searches.back();
+            Consider(language.best, hypothesis, std::move(readings[k]));
         }
         m_chosen = BestLanguage();
     }
@@ -395,6 +405,7 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
         result.cancelled = true;
         return result;
     }
+    extern void QvPrintCounts(); QvPrintCounts();
     guess.WriteResult(result);
     GiveEveryByteACharacter(result, text, counts, guess.model(), settings);
     if (guess.Cancelled()) {

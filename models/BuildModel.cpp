@@ -2,7 +2,7 @@
 // and tuning parts of the same texts beside it.
 //
 //   quillvane-build-model --language LANG --model OUT [--order N] [--min-count K]
-//       [--letters-only] [--held-out OUT] [--tuning OUT]
+//       [--unspaced] [--held-out OUT] [--tuning OUT]
 //       --text DIR[@BYTES]... [--other LANG:DIR... --other-share SHARE]
 //
 // Each --text folder holds documents of the language (UTF-8 text, or HTML and Mallard pages),
@@ -41,7 +41,7 @@ struct Options
     std::string modelPath;
     int order = 5;
     std::uint32_t minCount = 2;
-    bool lettersOnly = false;
+    bool unspaced = false;
     std::string heldOutPath;
     std::string tuningPath;
     std::vector<Source> texts;
@@ -77,8 +77,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.order = std::stoi(value());
         } else if (argument == "--min-count") {
             options.minCount = static_cast<std::uint32_t>(std::stoul(value()));
-        } else if (argument == "--letters-only") {
-            options.lettersOnly = true;
+        } else if (argument == "--unspaced") {
+            options.unspaced = true;
         } else if (argument == "--held-out") {
             options.heldOutPath = value();
         } else if (argument == "--tuning") {
@@ -276,7 +276,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: quillvane-build-model --language LANG --model OUT [--order N] "
-                 "[--min-count K] [--letters-only]\n"
+                 "[--min-count K] [--unspaced]\n"
                  "           [--held-out OUT] [--tuning OUT] --text DIR[@BYTES]... "
                  "[--other LANG:DIR... --other-share SHARE]\n"
                  "       quillvane-build-model --language LANG --pieces OUT [--prose] "
@@ -309,7 +309,7 @@ int main(int argc, char** argv)
         for (Document& document : ReadDocuments(source, seen, blocks))
             documents.push_back(std::move(document));
     }
-    ModelCounter counter(options->order, options->lettersOnly);
+    ModelCounter counter(options->order, options->unspaced);
     TextRandom random(0x5155494C4C56414Eull); // fixed, so rebuilds agree byte for byte
     std::size_t trainingBytes = 0;
     for (const Document& document : documents) {

@@ -15,9 +15,9 @@ const std::string Training = "The cat sat on the mat. The dog sat on the log. A 
                              "the cat ran to the dog, and the dog ran to the cat. Then the cat "
                              "slept.\nTHE END.\n";
 
-ModelCounts CountsOf(const std::string& text, int order, bool lettersOnly = false)
+ModelCounts CountsOf(const std::string& text, int order, bool unspaced = false)
 {
-    ModelCounter counter(order, lettersOnly);
+    ModelCounter counter(order, unspaced);
     counter.Count(text);
     return counter.Counts("xx", 1);
 }
@@ -47,18 +47,18 @@ TEST(LanguageModel, DistributionsSumToOne)
     }
 }
 
-// A model of letters alone reads only the letters, in small letters: the other characters do
-// not change a score, and the small letters' probabilities sum to one.
-TEST(LanguageModel, LettersOnlyModelReadsTheLettersAlone)
+// A model of text without spaces passes over spaces, tabs and line breaks, reads letters in
+// small letters, and its distribution over the rest sums to one.
+TEST(LanguageModel, UnspacedModelPassesOverSpaces)
 {
     const auto model = BuildLanguageModel(CountsOf(Training, 5, true), 1);
-    EXPECT_TRUE(model->lettersOnly());
-    EXPECT_EQ(model->ScoreText("the cat sat"), model->ScoreText("THECAT, SAT!"));
-    for (const std::string before : {"", "thec", "dogsa", "qqq"}) {
+    EXPECT_TRUE(model->unspaced());
+    EXPECT_EQ(model->ScoreText("the cat sat."), model->ScoreText("THEC\tAT\r\nSAT."));
+    for (const std::string before : {"", "thec", "dogsa", "qqq", "log."}) {
         double sum = 0;
         for (int c = 0; c < 256; ++c) {
             const auto code = static_cast<std::uint8_t>(c);
-            if (IsLetter1251(code) && ToLower1251(code) == code)
+            if (!IsWhitespace1251(code) && ToLower1251(code) == code)
                 sum += Probability(*model, before, code);
         }
         EXPECT_NEAR(sum, 1.0, 0.01) << before;
@@ -142,8 +142,8 @@ const Sample Samples[] = {
 };
 
 // The committed models load, and each reads its own language better than every other model,
-// and far better than the same letters shuffled; each language has a model of its letters
-// alone.
+// and far better than the same letters shuffled; each language has a model of its text without
+// spaces.
 TEST(BuiltInModels, EachReadsItsOwnLanguageBest)
 {
     for (const Sample& sample : Samples) {
@@ -161,9 +161,9 @@ TEST(BuiltInModels, EachReadsItsOwnLanguageBest)
         std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
         EXPECT_GT(own.model->ScoreText(text),
                   own.model->ScoreText(shuffled) + 50 * ScoreUnitsPerNat);
-        const LanguageModelResult& letters = BuiltInLettersModel(sample.language);
-        ASSERT_TRUE(letters.model) << letters.error;
-        EXPECT_TRUE(letters.model->lettersOnly());
+        const LanguageModelResult& unspaced = BuiltInUnspacedModel(sample.language);
+        ASSERT_TRUE(unspaced.model) << unspaced.error;
+        EXPECT_TRUE(unspaced.model->unspaced());
     }
 }
 

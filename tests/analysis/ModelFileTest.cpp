@@ -21,8 +21,8 @@ ModelCounts SmallCounts()
 TEST(ModelFile, ReadsBackWhatWasWritten)
 {
     ModelCounts counts = SmallCounts();
-    for (const bool lettersOnly : {false, true}) {
-        counts.lettersOnly = lettersOnly;
+    for (const bool unspaced : {false, true}) {
+        counts.unspaced = unspaced;
         const ModelFileResult read = ReadModelFile(WriteModelFile(counts));
         ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_EQ(read.counts, counts);
