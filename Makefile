@@ -7,6 +7,8 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 # WERROR=ON makes every compiler warning an error, in all the builds below; CI sets it.
 WERROR ?= OFF
+# Every test has a TIMEOUT of its own (tests/CMakeLists.txt); this one stands for any without.
+TEST_TIMEOUT ?= 300
 
 .PHONY: all deps configure build run test bench clean test-sanitize fuzz-build fuzz fuzz-ci \
 	format-check models
@@ -23,11 +25,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what the window needs, the program and the libraries it links; the tests, the
+# benchmarks and the decoder are built by `make build` and `make test`.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quillvane
 	$(BUILD_DIR)/app/quillvane $(ARGS)
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 bench: build
 	@bash bench/run-benchmarks $(BUILD_DIR)
@@ -61,7 +66,8 @@ test-sanitize: deps
 		-DQUILLVANE_WERROR=$(WERROR) -DQUILLVANE_SANITIZE=ON -DQUILLVANE_BUILD_GUI=ON \
 		-DQUILLVANE_BUILD_TESTS=ON -DQUILLVANE_BUILD_BENCHMARKS=OFF > /dev/null
 	@$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure \
+		--timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \

@@ -5,6 +5,9 @@
 
 namespace {
 
+// How many starts the search tries between two looks at the cancel flag.
+constexpr std::size_t StartsPerCancelCheck = std::size_t{1} << 16;
+
 // For each position of the word, the first position holding the same character: the word's
 // pattern, which a stretch of text has when its bytes repeat at the same places.
 std::vector<int> PatternOf(std::string_view word)
@@ -73,6 +76,9 @@ std::vector<CribMatch> FindCribMatches(std::string_view text, std::string_view w
     PatternMatcher matcher(word);
     for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
         if (matches.size() == options.maxMatches)
+            break;
+        if (i % StartsPerCancelCheck == 0 && options.cancel != nullptr &&
+            options.cancel->load(std::memory_order_relaxed))
             break;
         if (!matcher.MatchesAt(text, i))
             continue;

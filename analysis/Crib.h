@@ -2,6 +2,7 @@
 
 #include "table/SubstitutionTable.h"
 
+#include <atomic>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,9 @@ struct CribOptions
     // character k minus character 0, as where a table keeps the alphabet in order.
     bool equalSteps = false;
     std::size_t maxMatches = 10000;
+    // Set from another thread to stop the search early: the matches found until then are
+    // returned.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct CribMatch

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "ui/DeferredMessages.h"
 #include "ui/GuardedApplication.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPrompts.h"
@@ -40,8 +41,9 @@ void RunQuillvane(GuardedApplication& app, const std::vector<std::string>& argum
     QtPrompts prompts;
     MainWindow window(prompts);
     prompts.setParent(&window);
+    // The failure may have come in a paint or a focus event: the message waits for the loop.
     app.setReport(
-        [&prompts](const QString& text) { prompts.showMessage(QStringLiteral("Ошибка"), text); });
+        [&window](const QString& text) { window.messages().show(QStringLiteral("Ошибка"), text); });
     std::vector<FilePath> paths;
     for (const std::string& argument : arguments)
         paths.emplace_back(argument);

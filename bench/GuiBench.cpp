@@ -3,9 +3,14 @@
 // start-up to the shown window. Each step is timed to the repainted window: posted events
 // (painting among them) are delivered, while the editor's wrapping of long lines, which runs
 // in slices on an idle timer, is left to the background as it is in use.
+#include "TableEdit.h"
 #include "ui/AnalysisWindow.h"
+#include "ui/ByteView.h"
 #include "ui/CellGrid.h"
+#include "ui/CodePagePanel.h"
 #include "ui/CommandContext.h"
+#include "ui/CribPanel.h"
+#include "ui/FrequencyPanel.h"
 #include "ui/GuessPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/Prompts.h"
@@ -15,8 +20,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -93,10 +102,9 @@ void BM_RefreshOutput(benchmark::State& state)
     w.window.outputPane()->scrollLines(static_cast<int>(state.range(1)));
     bool flip = false;
     for (auto _ : state) {
-        // A different entry each time, so that the output really changes.
-        w.window.table().setEntry(0xE0, flip ? "\xE0" : "\xC0");
+        // A different entry each time, so that the output really changes; the change refreshes.
+        SetEntries(w.window, {{0xE0, flip ? "\xE0" : "\xC0"}}, TableChanges::Output::Refresh);
         flip = !flip;
-        w.window.context().refreshOutput();
         QCoreApplication::sendPostedEvents();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) << 20);
@@ -147,6 +155,93 @@ BENCHMARK(BM_CellKeystroke)
     ->Arg(1)
     ->Arg(10)
     ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
+
+// Gives the tool window's tab something to show, as after the user's work there: a byte chosen
+// with its neighbours, the matches of a word (every place: its letters all differ), a guess, the
+// code page scores. The other tabs (the chart, the bytes) show the text as it is.
+void FillTab(AnalysisWindow& analysis, QWidget* tab)
+{
+    if (tab == &analysis.frequencies()) {
+        QSignalSpy counted(&analysis.frequencies(), &FrequencyPanel::neighboursCounted);
+        QTreeWidget* list = analysis.frequencies().list();
+        list->setCurrentItem(list->topLevelItem(0));
+        counted.wait(60'000);
+    } else if (tab == &analysis.crib()) {
+        QSignalSpy ended(&analysis.crib(), &CribPanel::ended);
+        analysis.crib().wordField()->setText(QStringLiteral("слово"));
+        analysis.crib().search();
+        ended.wait(60'000);
+    } else if (tab == &analysis.guess()) {
+        QSignalSpy ended(&analysis.guess(), &GuessPanel::ended);
+        analysis.guess().setEffort(0.2);
+        analysis.guess().start();
+        ended.wait(120'000);
+    } else if (tab == &analysis.codePages()) {
+        analysis.codePages().detect();
+    }
+}
+
+// BM_CellKeystroke with the tool window open beside the main window on each of its tabs, which
+// follow the table at every keystroke.
+void BM_CellKeystrokeWithToolWindow(benchmark::State& state)
+{
+    Window w(static_cast<std::size_t>(state.range(0)) << 20);
+    AnalysisWindow& analysis = w.window.context().analysisWindow;
+    analysis.open();
+    QTabWidget& tabs = *analysis.tabs();
+    tabs.setCurrentIndex(static_cast<int>(state.range(1)));
+    state.SetLabel(tabs.tabText(tabs.currentIndex()).toStdString());
+    FillTab(analysis, tabs.currentWidget());
+    QCoreApplication::sendPostedEvents();
+    QLineEdit* cell = w.window.cells().cell(0xE0);
+    w.window.activateWindow();
+    cell->setFocus();
+    bool flip = false;
+    for (auto _ : state) {
+        if (flip)
+            QTest::keyClick(cell, Qt::Key_Backspace);
+        else
+            QTest::keyClick(cell, 'x');
+        flip = !flip;
+        QCoreApplication::sendPostedEvents();
+    }
+}
+BENCHMARK(BM_CellKeystrokeWithToolWindow)
+    ->ArgNames({"MiB", "tab"})
+    ->ArgsProduct({{1, 10, 64}, {0, 1, 2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond);
+
+// Opening the tool window on the byte view, and scrolling that view by a page: the view paints
+// the rows on show only, and the caret's offset is looked up in the editor's index of line
+// starts, which the editor builds the first time (`first`: 1) for each text.
+void BM_ByteViewOpenAndScroll(benchmark::State& state)
+{
+    Window w(static_cast<std::size_t>(state.range(0)) << 20);
+    AnalysisWindow& analysis = w.window.context().analysisWindow;
+    analysis.tabs()->setCurrentWidget(&analysis.byteView());
+    if (state.range(1) == 0) {
+        analysis.open();
+        QCoreApplication::processEvents();
+        analysis.hide();
+    }
+    QScrollBar* bar = analysis.byteView().verticalScrollBar();
+    for (auto _ : state) {
+        analysis.open();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        // The window's exposure and paint come as the window system's events.
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        analysis.hide();
+        QCoreApplication::processEvents();
+        if (state.range(1) == 1)
+            w.window.sourcePane()->setBytes(w.window.sourcePane()->bytes());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ByteViewOpenAndScroll)
+    ->ArgNames({"MiB", "first"})
+    ->ArgsProduct({{1, 64}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_FocusChangeBetweenCells(benchmark::State& state)

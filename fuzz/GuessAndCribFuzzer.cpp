@@ -1,6 +1,6 @@
 // Arbitrary bytes for the guesser and the crib search: no crash, no hang, and the properties
 // they promise. The input is a flags byte, a crib of 0-8 bytes (its length first) and the text;
-// the guess runs with little effort on one thread, so an input takes well under a second.
+// the guess runs with little effort on one thread, so an input takes about a second at most.
 #include "analysis/Crib.h"
 #include "analysis/TableGuesser.h"
 #include "fuzz/Require.h"
@@ -11,7 +11,14 @@
 
 namespace {
 
+// The text guessed in one language, all 256 byte values included, takes up to about a second
+// under this build's sanitizers (1.3 s on a loaded machine). The choice between the languages
+// adds a short search of every byte in each whose work the settings' effort does not scale,
+// growing with the text's length and its distinct bytes: 0.5 s for 32 bytes, 45 s for 300
+// holding all 256 values; so it is given a short text. Both stay well within the 10 s a fuzzer
+// allows an input (scripts/run-fuzzers).
 constexpr std::size_t MaxText = 300;
+constexpr std::size_t MaxChoiceText = 40;
 
 void CheckCrib(std::string_view text, std::string_view word, const SubstitutionTable& given,
                const std::bitset<256>& fixed, bool steps)
@@ -26,6 +33,11 @@ void CheckCrib(std::string_view text, std::string_view word, const SubstitutionT
                 Require((word[j] == word[k]) == (text[match.offset + j] == text[match.offset + k]),
                         "a match repeats its bytes exactly where the word repeats its letters");
         }
+        const auto code = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)); };
+        for (std::size_t k = 0; steps && k < word.size(); ++k)
+            Require(code(text[match.offset + k]) - code(text[match.offset]) ==
+                        code(word[k]) - code(word[0]),
+                    "with steps, a match's bytes step as the word's letters do");
         std::set<std::uint8_t> bytes;
         for (const CribMatch::Entry& entry : match.entries)
             Require(bytes.insert(entry.byte).second, "a match implies one entry per byte");
@@ -54,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view word(reinterpret_cast<const char*>(data + 2), cribLength);
     const std::string_view rest(reinterpret_cast<const char*>(data + 2 + cribLength),
                                 size - 2 - cribLength);
-    const std::string_view text = rest.substr(0, MaxText);
+    // Either language, or (for one input in eight) the choice between them.
+    const std::optional<Language> language = (flags & 0x38) == 0x38 ? std::nullopt
+                                             : (flags & 8) ? std::optional(Language::English)
+                                                           : std::optional(Language::Russian);
+    const std::string_view text = rest.substr(0, language ? MaxText : MaxChoiceText);
 
     // The first few bytes of the text are given, as entries of one or several characters.
     GuessSettings settings;
@@ -64,13 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.start.setEntry(byte, i == 2 ? std::string("xy") : std::string(1, 'A' + i));
         settings.fixed[byte] = true;
     }
+    // And (flags bit 6) the lowest byte the text lacks, the character of the crib's length byte:
+    // a hand-set character that no byte of the text holds.
+    if (flags & 0x40 && data[1] != 0) {
+        for (int b = 0; b < 256; ++b) {
+            if (text.find(static_cast<char>(b)) == std::string_view::npos) {
+                settings.start.setEntry(static_cast<std::uint8_t>(b), OneCharText(data[1]));
+                settings.fixed[b] = true;
+                break;
+            }
+        }
+    }
     if (!word.empty())
         CheckCrib(text, word, settings.start, settings.fixed, flags & 4);
 
-    // Either language, or (for one input in eight) the choice between them.
-    settings.language = (flags & 0x38) == 0x38 ? std::nullopt
-                        : (flags & 8)          ? std::optional(Language::English)
-                                               : std::optional(Language::Russian);
+    settings.language = language;
     settings.effort = 0.01;
     settings.threads = 1;
     settings.seed = flags;

@@ -23,7 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # it does not wrap lines, hence the line breaks.
 set(CPACK_PACKAGE_DESCRIPTION "Quillvane shows a text whose bytes stand for characters of the
 writer's own choosing beside its decoding through a 256-entry substitution
-table, which the user builds cell by cell and saves as a .charset file.
+table, which the user builds cell by cell and saves as a .charset or .tbl file.
 
 The package holds the window program, quillvane, and the batch decoder,
 quillvane-decode.")

@@ -1,89 +1,122 @@
 #include "table/DecodingKernels.h"
 
+#include <array>
+
 namespace decoding {
 
 namespace {
 
+// One kernel set: its name, whether the CPU has the instructions it needs, and its kernels.
+struct KernelSetEntry
+{
+    Kernels kernels;
+    const char* name;
+    bool (*cpuSupports)();
+    const KernelSet& (*set)();
+};
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-bool CpuSupports(Kernels kernels)
+// __builtin_cpu_supports takes only a literal, so each set names its instructions in code.
+bool SupportsAvx512()
 {
     __builtin_cpu_init();
-    if (kernels == Kernels::Avx2)
-        return __builtin_cpu_supports("avx2");
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
 }
+
+bool SupportsAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 #else
-bool CpuSupports(Kernels)
+bool SupportsAvx512()
+{
+    return false;
+}
+
+bool SupportsAvx2()
 {
     return false;
 }
 #endif
 
+bool SupportsPlain()
+{
+    return true;
+}
+
+// The kernel sets, best first; a set the CPU lacks runs as the first one after it that it has.
+// The last needs nothing.
+constexpr std::array<KernelSetEntry, 3> Sets = {{
+    {Kernels::Avx512, "avx512", SupportsAvx512, Avx512Kernels},
+    {Kernels::Avx2, "avx2", SupportsAvx2, Avx2Kernels},
+    {Kernels::Plain, "plain", SupportsPlain, PlainKernels},
+}};
+
+// Where the set stands in Sets; Best stands for the first.
+std::size_t PlaceOf(Kernels kernels)
+{
+    if (kernels == Kernels::Best)
+        return 0;
+    for (std::size_t i = 0; i < Sets.size(); ++i) {
+        if (Sets[i].kernels == kernels)
+            return i;
+    }
+    return 0;
+}
+
+// Whether the CPU has each set's instructions, asked once.
+bool CpuHasSet(std::size_t place)
+{
+    static const std::array<bool, Sets.size()> has = [] {
+        std::array<bool, Sets.size()> answers{};
+        for (std::size_t i = 0; i < Sets.size(); ++i)
+            answers[i] = Sets[i].cpuSupports();
+        return answers;
+    }();
+    return has[place];
+}
+
+// The place of the set that runs for `kernels`: its own, or the first after it the CPU has.
+std::size_t ResolvedPlace(Kernels kernels)
+{
+    std::size_t place = PlaceOf(kernels);
+    while (!CpuHasSet(place))
+        ++place;
+    return place;
+}
+
 } // namespace
 
 bool CpuHas(Kernels kernels)
 {
-    static const bool avx2 = CpuSupports(Kernels::Avx2);
-    static const bool avx512 = CpuSupports(Kernels::Avx512);
-    switch (kernels) {
-    case Kernels::Best:
-    case Kernels::Plain:
-        return true;
-    case Kernels::Avx2:
-        return avx2;
-    case Kernels::Avx512:
-        return avx512;
-    }
-    return false;
+    return kernels == Kernels::Best || CpuHasSet(PlaceOf(kernels));
 }
 
 std::vector<Kernels> AvailableKernels()
 {
     std::vector<Kernels> available;
-    for (Kernels k : {Kernels::Plain, Kernels::Avx2, Kernels::Avx512}) {
-        if (CpuHas(k))
-            available.push_back(k);
+    for (std::size_t i = Sets.size(); i-- > 0;) {
+        if (CpuHasSet(i))
+            available.push_back(Sets[i].kernels);
     }
     return available;
 }
 
 const char* KernelsName(Kernels kernels)
 {
-    switch (kernels) {
-    case Kernels::Best:
-        return "best";
-    case Kernels::Plain:
-        return "plain";
-    case Kernels::Avx2:
-        return "avx2";
-    case Kernels::Avx512:
-        return "avx512";
-    }
-    return "?";
+    return kernels == Kernels::Best ? "best" : Sets[PlaceOf(kernels)].name;
 }
 
 Kernels Resolve(Kernels kernels)
 {
-    if (kernels == Kernels::Best)
-        kernels = Kernels::Avx512;
-    if (kernels == Kernels::Avx512 && !CpuHas(Kernels::Avx512))
-        kernels = Kernels::Avx2;
-    if (kernels == Kernels::Avx2 && !CpuHas(Kernels::Avx2))
-        kernels = Kernels::Plain;
-    return kernels;
+    return Sets[ResolvedPlace(kernels)].kernels;
 }
 
 const KernelSet& KernelsFor(Kernels kernels)
 {
-    switch (Resolve(kernels)) {
-    case Kernels::Avx512:
-        return Avx512Kernels();
-    case Kernels::Avx2:
-        return Avx2Kernels();
-    default:
-        return PlainKernels();
-    }
+    return Sets[ResolvedPlace(kernels)].set();
 }
 
 } // namespace decoding

@@ -17,7 +17,8 @@
 namespace decoding {
 
 // The instruction sets the kernels can use. Best is the fastest set the CPU has; a set the CPU
-// lacks runs as the best one below it.
+// lacks runs as the best one below it. DecodingKernels.cpp lists the sets, best first, each with
+// its name, the instructions it needs and its kernels.
 enum class Kernels
 {
     Best,

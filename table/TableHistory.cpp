@@ -2,6 +2,22 @@
 
 #include <algorithm>
 
+namespace {
+
+std::array<std::bitset<SubstitutionTable::Size>, 3> MarksOf(const TableState& state)
+{
+    return {state.given, state.found, state.written};
+}
+
+void SetMarks(TableState& state, const std::array<std::bitset<SubstitutionTable::Size>, 3>& marks)
+{
+    state.given = marks[0];
+    state.found = marks[1];
+    state.written = marks[2];
+}
+
+} // namespace
+
 TableHistory::Step TableHistory::Difference(const TableState& before, const TableState& after,
                                             bool refreshes)
 {
@@ -15,8 +31,8 @@ TableHistory::Step TableHistory::Difference(const TableState& before, const Tabl
     }
     if (before.zeroByteText != after.zeroByteText)
         step.zeroByteText = TextChange{before.zeroByteText, after.zeroByteText};
-    if (before.given != after.given)
-        step.given = GivenChange{before.given, after.given};
+    if (MarksOf(before) != MarksOf(after))
+        step.marks = MarksChange{MarksOf(before), MarksOf(after)};
     return step;
 }
 
@@ -41,13 +57,13 @@ bool TableHistory::Join(Step& earlier, const Step& later)
         if (earlier.zeroByteText->before == earlier.zeroByteText->after)
             earlier.zeroByteText.reset();
     }
-    if (later.given) {
-        if (earlier.given)
-            earlier.given->after = later.given->after;
+    if (later.marks) {
+        if (earlier.marks)
+            earlier.marks->after = later.marks->after;
         else
-            earlier.given = later.given;
-        if (earlier.given->before == earlier.given->after)
-            earlier.given.reset();
+            earlier.marks = later.marks;
+        if (earlier.marks->before == earlier.marks->after)
+            earlier.marks.reset();
     }
     earlier.refreshes = earlier.refreshes || later.refreshes;
     return earlier.changes();
@@ -87,8 +103,8 @@ StepEffect TableHistory::Apply(const Step& step, TableState& state, bool forward
         state.zeroByteText = forward ? step.zeroByteText->after : step.zeroByteText->before;
         effect.zeroByteText = true;
     }
-    if (step.given)
-        state.given = forward ? step.given->after : step.given->before;
+    if (step.marks)
+        SetMarks(state, forward ? step.marks->after : step.marks->before);
     return effect;
 }
 

@@ -2,6 +2,7 @@
 
 #include "table/SubstitutionTable.h"
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <deque>
@@ -11,12 +12,16 @@
 
 // What the cells of the window hold: the entries, and the text of cell 0, which a zero byte
 // of a loaded file becomes. Editing cell 0 changes that text and leaves entry 0 alone.
-// `given` marks the entries the user set by hand, which a guess keeps.
+// `given` marks the entries the user set by hand or took from a crib, which a guess keeps;
+// `found` those a guess or a crib set; `written` those anything set since the start (the
+// others are still the start-up table's).
 struct TableState
 {
     SubstitutionTable entries;
     std::string zeroByteText;
     std::bitset<SubstitutionTable::Size> given;
+    std::bitset<SubstitutionTable::Size> found;
+    std::bitset<SubstitutionTable::Size> written;
 
     bool operator==(const TableState&) const = default;
 };
@@ -65,19 +70,21 @@ private:
         std::uint8_t code;
         TextChange text;
     };
-    struct GivenChange
+    // The marks of a state: given, found and written.
+    using Marks = std::array<std::bitset<SubstitutionTable::Size>, 3>;
+    struct MarksChange
     {
-        std::bitset<SubstitutionTable::Size> before;
-        std::bitset<SubstitutionTable::Size> after;
+        Marks before;
+        Marks after;
     };
     struct Step
     {
         std::vector<EntryChange> entries; // ascending codes
         std::optional<TextChange> zeroByteText;
-        std::optional<GivenChange> given;
+        std::optional<MarksChange> marks;
         bool refreshes = false;
 
-        bool changes() const { return !entries.empty() || zeroByteText || given; }
+        bool changes() const { return !entries.empty() || zeroByteText || marks; }
     };
 
     static Step Difference(const TableState& before, const TableState& after, bool refreshes);

@@ -1,13 +1,11 @@
 #include "ui/CellGrid.h"
 
-#include "ui/StoredTextValidator.h"
+#include "ui/FieldLength.h"
 #include "ui/WidgetText.h"
 
 #include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
-
-#include <limits>
 
 namespace {
 
@@ -23,10 +21,8 @@ CellGrid::CellGrid(QWidget* parent) : QObject(parent)
 {
     for (int code = 0; code < SubstitutionTable::Size; ++code) {
         auto* cell = new QLineEdit(parent);
-        // A line edit keeps 32,767 characters by default; an entry may be longer, and a cell
-        // that cut it would shorten the entry at the next edit and every file loaded through it.
-        cell->setMaxLength(std::numeric_limits<int>::max());
-        cell->setValidator(new StoredTextValidator(cell));
+        // No entry is longer than a cell holds: a table file's longer entries are kept out.
+        LimitFieldLength(*cell, [this, code] { emit cellTextRefused(code); });
         cell->setGeometry(GridLeft + CellPitch * (code % Columns),
                           GridTop + CellPitch * (code / Columns), CellSize, CellSize);
         const std::string own = OneCharText(static_cast<std::uint8_t>(code));

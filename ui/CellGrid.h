@@ -37,6 +37,8 @@ public:
 signals:
     // The user changed the text of the cell: typing, deleting, undo, paste or cut.
     void cellEdited(int code);
+    // The user's change was refused: the cell would have held more than MaxFieldCharacters.
+    void cellTextRefused(int code);
     // The cell gained or lost the keyboard focus.
     void cellFocusChanged(int code);
 

@@ -4,6 +4,7 @@
 #include "table/CharsetFile.h"
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
+#include "ui/FieldLength.h"
 #include "ui/FilePath.h"
 #include "ui/Prompts.h"
 #include "ui/TableChanges.h"
@@ -68,6 +69,33 @@ QString UnstorableMessage(const SubstitutionTable& table,
     }
     return text + QStringLiteral("\nФайл .tbl хранит любой набор: сохраните его под именем, "
                                  "оканчивающимся на .tbl.");
+}
+
+// Gives the entries that the reading made longer than a cell holds their values from
+// `before` again, takes them out of `written` and returns their codes.
+std::vector<int> KeepOutLongEntries(SubstitutionTable& table, const SubstitutionTable& before,
+                                    TableChanges::Cells& written)
+{
+    std::vector<int> kept;
+    for (int code = 0; code < SubstitutionTable::Size; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        if (written[code] && table.entry(byte).size() > MaxFieldCharacters) {
+            table.setEntry(byte, before.entry(byte));
+            written.reset(code);
+            kept.push_back(code);
+        }
+    }
+    return kept;
+}
+
+QString LongEntriesMessage(const std::vector<int>& codes, const QString& path)
+{
+    const QString text = codes.size() == 1
+                             ? QStringLiteral("Ячейка %1 не изменена: в файле её текст длиннее %2 "
+                                              "символов, а больше ячейка не вмещает.\n")
+                             : QStringLiteral("Ячейки %1 не изменены: в файле их тексты длиннее %2 "
+                                              "символов, а больше ячейка не вмещает.\n");
+    return text.arg(CellNumbers(codes), QString::number(MaxFieldCharacters)) + path;
 }
 
 bool IsTblFile(const FilePath& path)
@@ -142,28 +170,31 @@ bool LoadCharsetFile(TableChanges& changes, Prompts& prompts, const FilePath& pa
     }
     // Only the entries the file set are as a file holds them.
     TableChanges::Cells written;
-    if (IsTblFile(path)) {
-        TblProblems problems;
-        changes.apply(
-            [&](SubstitutionTable& table) {
+    std::vector<int> tooLong;
+    TblProblems problems;
+    const bool tbl = IsTblFile(path);
+    changes.apply(
+        [&](SubstitutionTable& table) {
+            const SubstitutionTable before = table;
+            if (tbl) {
                 TblReading reading = ReadTbl(file.value(), table);
                 problems = std::move(reading.problems);
                 written = reading.written;
-                return written;
-            },
-            TableChanges::Output::Keep);
-        changes.markSaved(written);
-        if (!problems.empty())
-            prompts.showMessage(WarningTitle, TblProblemMessage(problems, path.shown()));
-        return true;
-    }
-    changes.apply(
-        [&](SubstitutionTable& table) {
-            written = ReadCharset(file.value(), table);
+            } else {
+                written = ReadCharset(file.value(), table);
+            }
+            tooLong = KeepOutLongEntries(table, before, written);
             return written;
         },
         TableChanges::Output::Keep);
     changes.markSaved(written);
+    if (!tooLong.empty())
+        prompts.showMessage(WarningTitle, LongEntriesMessage(tooLong, path.shown()));
+    if (tbl) {
+        if (!problems.empty())
+            prompts.showMessage(WarningTitle, TblProblemMessage(problems, path.shown()));
+        return true;
+    }
     // Read as Windows-1251 all the same: the file format says so, and a guess could be wrong.
     if (LooksLikeUtf8(file.value()))
         prompts.showMessage(

@@ -56,6 +56,11 @@ CodePagePanel::CodePagePanel(TableChanges& changes, const TextPane& source, QWid
     connect(m_detect, &QPushButton::clicked, this, &CodePagePanel::detect);
     connect(m_apply, &QPushButton::clicked, this, &CodePagePanel::applyChosen);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CodePagePanel::applyChosen);
+    // The scores are those of the text that was scored.
+    connect(&source, &TextPane::textReplaced, this, [this] {
+        m_list->clear();
+        m_verdict->clear();
+    });
 }
 
 void CodePagePanel::detect()

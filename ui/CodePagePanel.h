@@ -10,7 +10,7 @@ class TextPane;
 
 // Which standard code page (or keyboard-layout preset) the source is in: every one with its
 // score, the closest first. "Применить" (or a double click) makes the chosen one the table,
-// in one step.
+// in one step. A new text clears the scores.
 class CodePagePanel final : public QWidget
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "table/Decoding.h"
 #include "table/OutputOrigin.h"
+#include "ui/ShownText.h"
 #include "ui/StoredTextValidator.h"
 #include "ui/TextPane.h"
 #include "ui/WidgetText.h"
@@ -94,17 +95,22 @@ bool FindBar::find(SearchDirection direction)
         m_status->setText(QStringLiteral("Не найдено"));
         return false;
     }
-    m_status->clear();
     searched.selectRange(*match);
-    if (&searched == &m_output) {
+    if (&searched == &m_source) {
+        m_status->setText(QStringLiteral("Смещение ") + OffsetText(match->start));
+    } else {
         const auto width = static_cast<std::size_t>(m_widthSlider.value());
         // The output holds the source's decoding until the source is edited, or the output
         // itself, or capitalised; only then do its positions say where in the source they are.
-        if (m_output.bytes() == DecodeAndWrap(m_source.bytes(), m_table, width))
-            m_source.selectRange(SourceRangeOfOutput(m_source.bytes(), m_table, width, *match));
-        else
+        if (m_output.bytes() == DecodeAndWrap(m_source.bytes(), m_table, width)) {
+            const TextRange source = SourceRangeOfOutput(m_source.bytes(), m_table, width, *match);
+            m_source.selectRange(source);
+            m_status->setText(QStringLiteral("В исходном тексте смещение ") +
+                              OffsetText(source.start));
+        } else {
             m_status->setText(
                 QStringLiteral("Результат не обновлён после правки: исходный текст не выделен"));
+        }
     }
     return true;
 }

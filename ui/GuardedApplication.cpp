@@ -30,7 +30,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 
 void GuardedApplication::report(const QString& text)
 {
-    // The message box runs events of its own; a failure among them is not stacked on it.
+    // A report that opens its box at once runs events of its own; a failure among them is not
+    // stacked on it. The program's report only queues the message (DeferredMessages).
     if (m_reporting || !m_report) {
         qWarning("%s", qUtf8Printable(text));
         return;

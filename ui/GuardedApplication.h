@@ -15,7 +15,9 @@ class GuardedApplication final : public QApplication
 public:
     GuardedApplication(int& argc, char** argv);
 
-    // Shows the text of a message to the user. Until one is set, messages go to standard error.
+    // Shows the text of a message to the user; it is called inside the failed event's
+    // delivery, which may be a paint or a focus event, so the program's report only queues the
+    // message (DeferredMessages). Until one is set, messages go to standard error.
     void setReport(std::function<void(const QString& text)> report);
 
     bool notify(QObject* receiver, QEvent* event) override;

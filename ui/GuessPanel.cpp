@@ -1,6 +1,7 @@
 #include "ui/GuessPanel.h"
 
 #include "table/Decoding.h"
+#include "ui/CellGrid.h"
 #include "ui/GuessRun.h"
 #include "ui/ShownText.h"
 #include "ui/SortableItem.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int ProgressSteps = 1000;
+constexpr int CodeRole = Qt::UserRole;
 const QString TextReplacedStatus =
     QStringLiteral("Загружен другой текст: угаданный набор отброшен, угадайте снова.");
 
@@ -52,8 +54,9 @@ int GuessThreads()
 
 } // namespace
 
-GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* parent)
-    : QWidget(parent), m_changes(changes), m_source(source)
+GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, CellGrid& cells,
+                       QWidget* parent)
+    : QWidget(parent), m_changes(changes), m_source(source), m_cells(cells)
 {
     m_language = new QComboBox(this);
     for (const Language language : Languages)
@@ -73,6 +76,13 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* p
     m_confidence->setRootIsDecorated(false);
     m_confidence->setHeaderLabels(
         {QStringLiteral("Байт"), QStringLiteral("Значение"), QStringLiteral("Уверенность, %")});
+    m_confidence->headerItem()->setToolTip(
+        ConfidenceColumn,
+        QStringLiteral("Насколько модель языка предпочитает это значение другим, в процентах: "
+                       "его вероятность против всех перестановок с другими байтами и замен "
+                       "свободными знаками. Около 100 — любая другая буква читается заметно "
+                       "хуже; около 50 и ниже — другая почти так же хороша, проверьте сами. "
+                       "«задан» — значение, заданное вами, которое угадывание не меняло."));
     m_confidence->setSortingEnabled(true);
     m_confidence->header()->setStretchLastSection(true);
     m_apply = new QPushButton(QStringLiteral("Применить"), this);
@@ -80,30 +90,35 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, QWidget* p
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Язык:"), this), 0, 0);
-    layout->addWidget(m_language, 0, 1);
-    layout->addWidget(m_guess, 0, 2);
-    layout->addWidget(m_stop, 0, 3);
-    layout->addWidget(m_progress, 1, 0, 1, 4);
-    layout->addWidget(m_status, 2, 0, 1, 4);
-    layout->addWidget(m_preview, 3, 0, 1, 4);
-    layout->addWidget(m_confidence, 4, 0, 1, 4);
-    layout->addWidget(m_apply, 5, 3);
-    layout->setRowStretch(3, 3);
-    layout->setRowStretch(4, 2);
+    layout->addWidget(m_language, 0, 1, 1, 3);
+    // The buttons on a row of their own keep the window narrow enough to stand beside the
+    // main window on a screen 1600 pixels wide.
+    layout->addWidget(m_guess, 1, 0, 1, 2);
+    layout->addWidget(m_stop, 1, 2, 1, 2);
+    layout->addWidget(m_progress, 2, 0, 1, 4);
+    layout->addWidget(m_status, 3, 0, 1, 4);
+    layout->addWidget(m_preview, 4, 0, 1, 4);
+    layout->addWidget(m_confidence, 5, 0, 1, 4);
+    layout->addWidget(m_apply, 6, 3);
+    layout->setRowStretch(4, 3);
+    layout->setRowStretch(5, 2);
 
     connect(m_guess, &QPushButton::clicked, this, &GuessPanel::start);
     connect(m_stop, &QPushButton::clicked, this, &GuessPanel::stop);
     connect(m_apply, &QPushButton::clicked, this, &GuessPanel::applyGuess);
+    connect(m_confidence, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+        if (row != nullptr)
+            m_cells.highlight(row->data(ByteColumn, CodeRole).toInt());
+    });
     // A guess is a guess of the text it was given: a new text drops it, running or done.
     connect(&source, &TextPane::textReplaced, this, [this] {
-        if (m_run == nullptr && m_guessed == nullptr)
-            return;
-        m_textReplaced = true;
-        if (m_run != nullptr)
+        const bool guessed = m_run != nullptr || m_guessed != nullptr;
+        if (m_run != nullptr) {
+            m_textReplaced = true;
             m_run->stop();
-        m_guessed.reset();
-        m_apply->setEnabled(false);
-        m_status->setText(TextReplacedStatus);
+        }
+        clearGuess();
+        m_status->setText(guessed ? TextReplacedStatus : QString());
     });
 }
 
@@ -114,8 +129,7 @@ void GuessPanel::start()
     if (m_run != nullptr)
         return;
     if (m_source.bytes().empty()) {
-        m_guessed.reset();
-        m_apply->setEnabled(false);
+        clearGuess();
         m_status->setText(QStringLiteral("Исходный текст пуст: угадывать нечего."));
         return;
     }
@@ -126,10 +140,8 @@ void GuessPanel::start()
     settings.threads = GuessThreads();
     settings.effort = m_effort;
     m_kept = settings.fixed;
-    m_guessed.reset();
+    clearGuess();
     m_textReplaced = false;
-    m_apply->setEnabled(false);
-    m_progress->setValue(0);
     m_status->setText(QStringLiteral("Угадывается…"));
     m_guess->setEnabled(false);
     m_stop->setEnabled(true);
@@ -138,6 +150,15 @@ void GuessPanel::start()
         m_progress->setValue(static_cast<int>(share * ProgressSteps));
     });
     connect(m_run.get(), &GuessRun::finished, this, &GuessPanel::finish);
+}
+
+void GuessPanel::clearGuess()
+{
+    m_guessed.reset();
+    m_apply->setEnabled(false);
+    m_progress->setValue(0);
+    m_preview->clear();
+    m_confidence->clear();
 }
 
 void GuessPanel::stop()
@@ -179,6 +200,8 @@ void GuessPanel::showGuess(const GuessResult& guess)
     m_preview->setPlainText(
         ToWidgetText(Decode(source.substr(0, std::min(source.size(), PreviewBytes)), guess.table)));
 
+    // Only the user's choice of a row highlights its cell.
+    const QSignalBlocker quiet(m_confidence);
     m_confidence->setSortingEnabled(false);
     m_confidence->clear();
     for (int code = 0; code < SubstitutionTable::Size; ++code) {
@@ -186,9 +209,10 @@ void GuessPanel::showGuess(const GuessResult& guess)
             continue;
         auto* row = new SortableItem(m_confidence);
         const double percent = 100.0 * guess.confidence[code];
+        row->setData(ByteColumn, CodeRole, code);
         row->setText(ByteColumn, HexByte(code));
         row->setSortKey(ByteColumn, code);
-        row->setText(EntryColumn, ShownText(guess.table.entry(static_cast<std::uint8_t>(code))));
+        row->setText(EntryColumn, ShownEntry(guess.table.entry(static_cast<std::uint8_t>(code))));
         row->setText(ConfidenceColumn,
                      m_kept[code] ? QStringLiteral("задан") : QString::number(percent, 'f', 0));
         row->setSortKey(ConfidenceColumn, m_kept[code] ? 101.0 : percent);
@@ -214,6 +238,6 @@ void GuessPanel::applyGuess()
             }
             return written;
         },
-        TableChanges::Output::Refresh);
+        TableChanges::Output::Refresh, TableChanges::Writer::Guess);
     m_status->setText(m_status->text() + QStringLiteral(" Применён."));
 }

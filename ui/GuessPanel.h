@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CellGrid;
 class GuessRun;
 class QComboBox;
 class QLabel;
@@ -18,9 +19,10 @@ class TextPane;
 
 // "Угадать набор": guesses the table under which the source reads as the chosen language,
 // keeping the entries the user set, in the background with a progress bar and "Стоп". A
-// finished guess shows the source decoded through it and how sure it is of each byte;
+// finished guess shows the source decoded through it and how sure it is of each byte, least
+// sure first, a click on a byte highlighting its cell;
 // "Применить" sets its entries in one step. A stopped guess applies nothing, and neither does
-// one of a text that another has replaced since.
+// one of a text that another has replaced since; a new text clears the guess shown.
 class GuessPanel final : public QWidget
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
     // Of the source, this much is shown decoded.
     static constexpr std::size_t PreviewBytes = std::size_t{16} << 10;
 
-    GuessPanel(TableChanges& changes, const TextPane& source, QWidget* parent);
+    GuessPanel(TableChanges& changes, const TextPane& source, CellGrid& cells, QWidget* parent);
     ~GuessPanel() override;
 
     QComboBox* languageBox() const { return m_language; }
@@ -63,11 +65,14 @@ signals:
     void ended();
 
 private:
+    // Drops the guess shown: its entries, the preview and the list.
+    void clearGuess();
     void finish();
     void showGuess(const GuessResult& guess);
 
     TableChanges& m_changes;
     const TextPane& m_source;
+    CellGrid& m_cells;
     QComboBox* m_language = nullptr;
     QPushButton* m_guess = nullptr;
     QPushButton* m_stop = nullptr;

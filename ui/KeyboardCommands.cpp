@@ -89,16 +89,16 @@ bool KeyboardCommands::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
 
-    if (IsTextField(focused))
-        return false;
     const bool controlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    if (letter == Qt::Key_Z && control) {
+    const bool undo = letter == Qt::Key_Z && control;
+    const bool redo = (letter == Qt::Key_Y && control) || (letter == Qt::Key_Z && controlShift);
+    if (!undo && !redo)
+        return false;
+    if (IsTextField(focused) && !(m_isTableField && m_isTableField(focused)))
+        return false;
+    if (undo)
         emit undoPressed();
-        return true;
-    }
-    if ((letter == Qt::Key_Y && control) || (letter == Qt::Key_Z && controlShift)) {
+    else
         emit redoPressed();
-        return true;
-    }
-    return false;
+    return true;
 }

@@ -2,14 +2,16 @@
 
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
 
 // The keys the program handles for the whole window: Escape ends the program, Ctrl+A is the
 // one registered shortcut, which wins over the fields' own select-all key, Ctrl+F opens the
-// find bar, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo changes of the table unless a
-// text field has the focus, whose own keys they stay. Only keys pressed in `window` count, so
+// find bar, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo changes of the table, also in the
+// fields named with undoTheTableIn; in any other text field (the panes, the find bar's) they
+// stay the field's own. Only keys pressed in `window` count, so
 // an Escape that closes a dialog or a menu closes just that; in the windows named with
 // undoAlsoIn, undo and redo count as well. The letters are the keys' Latin letters in any
 // keyboard layout, a Cyrillic one alone included.
@@ -25,6 +27,11 @@ public:
     void leaveEscapeTo(QWidget* area) { m_escapeKeepers.push_back(area); }
     // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z pressed in that window undo and redo as well.
     void undoAlsoIn(QWidget* window) { m_undoWindows.push_back(window); }
+    // The text fields where those keys undo and redo the table instead of the field's text.
+    void undoTheTableIn(std::function<bool(const QWidget* field)> isTableField)
+    {
+        m_isTableField = std::move(isTableField);
+    }
 
 signals:
     void escapePressed();
@@ -40,4 +47,5 @@ private:
     QWidget* m_window;
     std::vector<QWidget*> m_escapeKeepers;
     std::vector<QWidget*> m_undoWindows;
+    std::function<bool(const QWidget*)> m_isTableField;
 };

@@ -6,16 +6,18 @@
 #include "ui/CaretHighlight.h"
 #include "ui/CellGrid.h"
 #include "ui/CommandContext.h"
+#include "ui/DeferredMessages.h"
+#include "ui/FieldLength.h"
 #include "ui/FileDropFilter.h"
 #include "ui/FindBar.h"
 #include "ui/KeyboardCommands.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuCommands.h"
+#include "ui/OutputLimitNotice.h"
 #include "ui/PaneCoupling.h"
 #include "ui/QuitQuestion.h"
 #include "ui/SliderNotices.h"
 #include "ui/SourceFileCommands.h"
-#include "ui/StoredTextValidator.h"
 #include "ui/TableChanges.h"
 #include "ui/TextPane.h"
 #include "ui/WrapPacing.h"
@@ -56,7 +58,9 @@ TextPane* CreatePane(QWidget* parent, int x, const QFont& font)
 
 } // namespace
 
-MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
+MainWindow::MainWindow(Prompts& prompts)
+    : m_prompts(prompts), m_messages(new DeferredMessages(prompts, this)),
+      m_limitNotice(std::make_unique<OutputLimitNotice>(*m_messages))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -99,12 +103,22 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
     m_substitutionField = new QLineEdit(QStringLiteral("podst"), area);
     m_substitutionField->setGeometry(10, 510, 700, 20);
     m_substitutionField->setToolTip(QStringLiteral("Подстановка"));
-    m_substitutionField->setValidator(new StoredTextValidator(m_substitutionField));
+    LimitFieldLength(*m_substitutionField, [this] {
+        m_messages->show(QStringLiteral("Ошибка"),
+                         QStringLiteral("Поле подстановки не изменено: в него помещается не "
+                                        "больше %1 символов.")
+                             .arg(MaxFieldCharacters));
+    });
 
     BuildMenu(*menuBar(), [this](MenuItem item) { RunMenuCommand(*m_context, item); });
     new WrapPacing(this);
     auto* keys = new KeyboardCommands(this);
     qApp->installEventFilter(keys);
+    // A cell's typing is a step of the table's, and the substitution field fills the table: in
+    // them undo is the table's, while the panes keep the editor's own.
+    keys->undoTheTableIn([this](const QWidget* field) {
+        return field == m_substitutionField || m_cells->codeOf(field) >= 0;
+    });
     // Once the key is handled: the question before quitting must not open in the middle of
     // the key's way through the widgets, which would take it again once the question closes.
     connect(keys, &KeyboardCommands::escapePressed, this, &MainWindow::close, Qt::QueuedConnection);
@@ -116,11 +130,17 @@ MainWindow::MainWindow(Prompts& prompts) : m_prompts(prompts)
             [this] { RunMenuCommand(*m_context, MenuItem::Redo); });
 
     m_cells = new CellGrid(area);
+    connect(m_cells, &CellGrid::cellTextRefused, this, [this](int code) {
+        m_messages->show(QStringLiteral("Ошибка"),
+                         QStringLiteral("Ячейка %1 не изменена: в ячейку помещается не больше %2 "
+                                        "символов.")
+                             .arg(QString::number(code), QString::number(MaxFieldCharacters)));
+    });
     ApplyPreset(m_table, PresetType::Plain);
     m_cells->showEntries(m_table);
 
     const OutputRefresh refreshOutput(m_table, *m_sourcePane, *m_outputPane, *m_widthSlider,
-                                      m_prompts);
+                                      *m_limitNotice);
     m_tableChanges = new TableChanges(m_table, *m_cells, refreshOutput, this);
     connect(m_cells, &CellGrid::cellEdited, m_tableChanges, &TableChanges::takeCellEdit);
     connect(m_cells, &CellGrid::cellFocusChanged, this, [this] {

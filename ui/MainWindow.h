@@ -9,6 +9,8 @@
 
 class CellGrid;
 struct CommandContext;
+class DeferredMessages;
+class OutputLimitNotice;
 class Prompts;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +34,7 @@ public:
     explicit MainWindow(Prompts& prompts);
     ~MainWindow() override;
 
-    SubstitutionTable& table() { return m_table; }
+    const SubstitutionTable& table() const { return m_table; }
     TextPane* sourcePane() const { return m_sourcePane; }
     TextPane* outputPane() const { return m_outputPane; }
     QPushButton* scrollyButton() const { return m_scrollyButton; }
@@ -40,6 +42,9 @@ public:
     QLineEdit* substitutionField() const { return m_substitutionField; }
     CellGrid& cells() const { return *m_cells; }
     Prompts& prompts() const { return m_prompts; }
+    // Messages that must wait for the event loop: those of a failure, which may arise inside a
+    // focus, activation or paint event.
+    DeferredMessages& messages() const { return *m_messages; }
     // What the commands work on: the table, the controls, the prompts and the refresh.
     const CommandContext& context() const { return *m_context; }
 
@@ -53,6 +58,8 @@ private:
     void onWidthChanged();
 
     Prompts& m_prompts;
+    DeferredMessages* m_messages = nullptr;
+    std::unique_ptr<OutputLimitNotice> m_limitNotice;
     SubstitutionTable m_table;
     TextPane* m_sourcePane = nullptr;
     TextPane* m_outputPane = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/MenuBar.h"
 
-#include "table/CodePages.h"
 #include "ui/FloppyImage.h"
+#include "ui/MenuCommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -10,76 +10,21 @@
 
 namespace {
 
-// A command of "Кодировки", under the label the code page has wherever it is named.
-MenuEntry CodePageCommand(MenuItem item, CodePage codePage)
-{
-    return {MenuEntry::Command, item, CodePageInfoOf(codePage).label};
-}
-
 QString ToQString(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-} // namespace
-
-const std::vector<MenuDescription>& MenuTree()
+// The label, and after a tab the shortcut, which the menu shows right-aligned in its own column.
+QString LabelOf(const MenuEntry& entry)
 {
-    using E = MenuEntry;
-    using I = MenuItem;
-    static const std::vector<MenuDescription> tree = {
-        {"Файло",
-         {{E::Command, I::OpenCharset, "Открыть набор..."},
-          {E::Separator},
-          {E::Command, I::SaveCharset, "Сохранить набор..."},
-          {E::Separator},
-          {E::Command, I::Exit, "Выход"}}},
-        {"Правка",
-         {{E::Command, I::Cut, "Вырезать\tCtrl+X"},
-          {E::Command, I::Copy, "Копировать\tCtrl+C"},
-          {E::Separator},
-          {E::Command, I::Paste, "Вставить\tCtrl+V"},
-          {E::Separator},
-          {E::Command, I::SelectAll, "Выбрать все\tCtrl+A"},
-          {E::Separator}}},
-        {"Текст",
-         {{E::Command, I::PlainPreset, "Простой набор"},
-          {E::Separator},
-          {E::Command, I::SubstitutionString, "Подстановка"},
-          {E::Separator},
-          {E::Command, I::ControlsToSpace, "Убрать коды 0-31"},
-          {E::Command, I::ControlsToSpaceExceptTabCrLf,
-           "Заменить коды 0-31 кроме 09/10/13 пробелами"},
-          {E::Command, I::ControlsToEmptyExceptTabCrLf, "Убрать коды 0-31 кроме 09/10/13"},
-          {E::Separator},
-          {E::Command, I::LayoutLowerCase, "qwerty/яверты"},
-          {E::Command, I::LayoutUpperCase, "QWERTY/ЯВЕРТЫ"},
-          {E::Separator},
-          {E::Command, I::SplitIntoLines, "Разбить длиной N..."},
-          {E::SubmenuStart, {}, "CAPS LOCK"},
-          {E::Command, I::CapitaliseAfterPeriod, "После точки(.)"},
-          {E::Command, I::CapitaliseAfterSpace, "после пробела"},
-          {E::SubmenuEnd}}},
-        {"Кодировки",
-         {CodePageCommand(I::CodePageKoi8R, CodePage::Koi8R),
-          CodePageCommand(I::CodePageKoi8U, CodePage::Koi8U),
-          CodePageCommand(I::CodePageCp866, CodePage::Cp866),
-          CodePageCommand(I::CodePageIso8859_5, CodePage::Iso8859_5),
-          CodePageCommand(I::CodePageMacCyrillic, CodePage::MacCyrillic),
-          CodePageCommand(I::CodePageWindows1251, CodePage::Windows1251)}},
-        {"Анализ",
-         {{E::Command, I::Undo, "Отменить"},
-          {E::Command, I::Redo, "Повторить"},
-          {E::Separator},
-          {E::Command, I::OpenText, "Открыть текст..."},
-          {E::Command, I::Reread, "Перечитать"},
-          {E::Separator},
-          {E::Command, I::Find, "Найти..."},
-          {E::Separator},
-          {E::Command, I::AnalysisWindow, "Окно анализа"}}},
-    };
-    return tree;
+    QString label = ToQString(entry.label);
+    if (!entry.shortcut.empty())
+        label += QLatin1Char('\t') + ToQString(entry.shortcut);
+    return label;
 }
+
+} // namespace
 
 void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onCommand)
 {
@@ -92,7 +37,7 @@ void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onComman
         for (const MenuEntry& entry : description.entries) {
             switch (entry.kind) {
             case MenuEntry::Command: {
-                QAction* action = target->addAction(ToQString(entry.label));
+                QAction* action = target->addAction(LabelOf(entry));
                 action->setData(QVariant::fromValue(entry.item));
                 if (entry.item == MenuItem::SaveCharset)
                     action->setIcon(floppy);

@@ -2,14 +2,12 @@
 
 #include <functional>
 #include <optional>
-#include <string_view>
-#include <vector>
 
 class QAction;
 class QMenuBar;
 
 // The menu items by their fixed numbers, the numbers a menu command carries. Items of menus
-// added after "Текст" take the numbers after SelectAll.
+// added after "Текст" take the numbers after SelectAll; a new item takes the next number.
 enum class MenuItem
 {
     SaveCharset = 0,
@@ -43,33 +41,9 @@ enum class MenuItem
     AnalysisWindow = 28,
 };
 
-// An entry of a menu: a command with its item, a separator, or the start or end of a submenu
-// (whose label is the submenu's title).
-struct MenuEntry
-{
-    enum Kind
-    {
-        Command,
-        Separator,
-        SubmenuStart,
-        SubmenuEnd,
-    };
-    Kind kind;
-    MenuItem item = {};          // Command only
-    std::string_view label = {}; // UTF-8; for Command, the text after a tab is the shortcut column
-};
-
-struct MenuDescription
-{
-    const char* title;
-    std::vector<MenuEntry> entries;
-};
-
-// The menus, left to right, each with its entries from the top.
-const std::vector<MenuDescription>& MenuTree();
-
-// Builds the menu bar. Choosing a command calls `onCommand` with its item. The item to save a
-// charset file gets the floppy picture; no label has an access key.
+// Builds the menu bar from the menu tree (MenuTree, ui/MenuCommands.h). Choosing a command calls
+// `onCommand` with its item. The item to save a charset file gets the floppy picture; no label
+// has an access key.
 void BuildMenu(QMenuBar& bar, const std::function<void(MenuItem item)>& onCommand);
 
 // The item of a command that BuildMenu made; none for a separator or a submenu.

@@ -1,5 +1,7 @@
 #include "ui/MenuCommands.h"
 
+#include "table/CodePages.h"
+#include "table/Presets.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/CharsetCommands.h"
 #include "ui/CommandContext.h"
@@ -15,8 +17,11 @@
 
 namespace {
 
+using Context = const CommandContext&;
+using I = MenuItem;
+
 // The find bar searches the pane that has the focus, or the one it searched before.
-void OpenFindBar(const CommandContext& c)
+void OpenFindBar(Context c)
 {
     const QWidget* focused = QApplication::focusWidget();
     std::optional<FindBar::Pane> pane;
@@ -27,97 +32,138 @@ void OpenFindBar(const CommandContext& c)
     c.findBar.open(pane);
 }
 
+MenuEntry Command(MenuItem item, std::string_view label, MenuAction action)
+{
+    return {MenuEntry::Command, item, label, {}, std::move(action)};
+}
+
+MenuEntry Command(MenuItem item, std::string_view label, std::string_view shortcut,
+                  MenuAction action)
+{
+    return {MenuEntry::Command, item, label, shortcut, std::move(action)};
+}
+
+MenuEntry Edit(MenuItem item, std::string_view label, std::string_view shortcut,
+               EditCommand command)
+{
+    return Command(item, label, shortcut, [command](Context c) { SendEditCommand(c, command); });
+}
+
+MenuEntry Preset(MenuItem item, std::string_view label, PresetType type)
+{
+    return Command(item, label, [type](Context c) { RunPresetCommand(c.tableChanges, type); });
+}
+
+MenuEntry Layout(MenuItem item, std::string_view label, bool lowercase)
+{
+    return Command(item, label,
+                   [lowercase](Context c) { RunLayoutCommand(c.tableChanges, lowercase); });
+}
+
+// A command of "Кодировки", under the label the code page has wherever it is named.
+MenuEntry CodePageEntry(MenuItem item, CodePage codePage)
+{
+    return Command(item, CodePageInfoOf(codePage).label,
+                   [codePage](Context c) { RunCodePageCommand(c.tableChanges, codePage); });
+}
+
+MenuEntry Capitalise(MenuItem item, std::string_view label, Capitalisation rule)
+{
+    return Command(item, label,
+                   [rule](Context c) { RunCapitaliseCommand(c.source, c.output, rule); });
+}
+
+const MenuEntry Separator{MenuEntry::Separator};
+
+MenuEntry Submenu(std::string_view title)
+{
+    return {MenuEntry::SubmenuStart, {}, title};
+}
+
+const MenuEntry SubmenuEnd{MenuEntry::SubmenuEnd};
+
 } // namespace
 
-void RunMenuCommand(const CommandContext& c, MenuItem item)
+const std::vector<MenuDescription>& MenuTree()
 {
-    switch (item) {
-    case MenuItem::SaveCharset:
-        SaveCharsetFile(c.tableChanges, c.prompts);
-        break;
-    case MenuItem::OpenCharset:
-        OpenCharsetFile(c.tableChanges, c.prompts);
-        break;
-    case MenuItem::Exit:
-        c.quit();
-        break;
-    case MenuItem::SubstitutionString:
-        RunSubstitutionCommand(c.tableChanges, c.substitutionField);
-        break;
-    case MenuItem::PlainPreset:
-        RunPresetCommand(c.tableChanges, PresetType::Plain);
-        break;
-    case MenuItem::ControlsToSpace:
-        RunPresetCommand(c.tableChanges, PresetType::ControlsToSpace);
-        break;
-    case MenuItem::ControlsToSpaceExceptTabCrLf:
-        RunPresetCommand(c.tableChanges, PresetType::ControlsToSpaceExceptTabCrLf);
-        break;
-    case MenuItem::LayoutUpperCase:
-        RunLayoutCommand(c.tableChanges, false);
-        break;
-    case MenuItem::LayoutLowerCase:
-        RunLayoutCommand(c.tableChanges, true);
-        break;
-    case MenuItem::SplitIntoLines:
-        RunSplitCommand(c.source, c.prompts, c.refreshOutput);
-        break;
-    case MenuItem::ControlsToEmptyExceptTabCrLf:
-        RunPresetCommand(c.tableChanges, PresetType::ControlsToEmptyExceptTabCrLf);
-        break;
-    case MenuItem::CapitaliseAfterPeriod:
-        RunCapitaliseCommand(c.source, c.output, Capitalisation::AfterPeriod);
-        break;
-    case MenuItem::CapitaliseAfterSpace:
-        RunCapitaliseCommand(c.source, c.output, Capitalisation::AfterSpace);
-        break;
-    case MenuItem::Paste:
-        SendEditCommand(c, EditCommand::Paste);
-        break;
-    case MenuItem::Cut:
-        SendEditCommand(c, EditCommand::Cut);
-        break;
-    case MenuItem::Copy:
-        SendEditCommand(c, EditCommand::Copy);
-        break;
-    case MenuItem::SelectAll:
-        SendEditCommand(c, EditCommand::SelectAll);
-        break;
-    case MenuItem::Undo:
-        c.tableChanges.undo();
-        break;
-    case MenuItem::Redo:
-        c.tableChanges.redo();
-        break;
-    case MenuItem::CodePageKoi8R:
-        RunCodePageCommand(c.tableChanges, CodePage::Koi8R);
-        break;
-    case MenuItem::CodePageKoi8U:
-        RunCodePageCommand(c.tableChanges, CodePage::Koi8U);
-        break;
-    case MenuItem::CodePageCp866:
-        RunCodePageCommand(c.tableChanges, CodePage::Cp866);
-        break;
-    case MenuItem::CodePageIso8859_5:
-        RunCodePageCommand(c.tableChanges, CodePage::Iso8859_5);
-        break;
-    case MenuItem::CodePageMacCyrillic:
-        RunCodePageCommand(c.tableChanges, CodePage::MacCyrillic);
-        break;
-    case MenuItem::CodePageWindows1251:
-        RunCodePageCommand(c.tableChanges, CodePage::Windows1251);
-        break;
-    case MenuItem::OpenText:
-        RunOpenTextCommand(c);
-        break;
-    case MenuItem::Reread:
-        RunRereadCommand(c);
-        break;
-    case MenuItem::Find:
-        OpenFindBar(c);
-        break;
-    case MenuItem::AnalysisWindow:
-        c.analysisWindow.open();
-        break;
+    static const std::vector<MenuDescription> tree = {
+        {"Файло",
+         {
+             Command(I::OpenCharset, "Открыть набор...",
+                     [](Context c) { OpenCharsetFile(c.tableChanges, c.prompts); }),
+             Separator,
+             Command(I::SaveCharset, "Сохранить набор...",
+                     [](Context c) { SaveCharsetFile(c.tableChanges, c.prompts); }),
+             Separator,
+             Command(I::Exit, "Выход", [](Context c) { c.quit(); }),
+         }},
+        {"Правка",
+         {
+             Edit(I::Cut, "Вырезать", "Ctrl+X", EditCommand::Cut),
+             Edit(I::Copy, "Копировать", "Ctrl+C", EditCommand::Copy),
+             Separator,
+             Edit(I::Paste, "Вставить", "Ctrl+V", EditCommand::Paste),
+             Separator,
+             Edit(I::SelectAll, "Выбрать все", "Ctrl+A", EditCommand::SelectAll),
+             Separator,
+         }},
+        {"Текст",
+         {
+             Preset(I::PlainPreset, "Простой набор", PresetType::Plain),
+             Separator,
+             Command(
+                 I::SubstitutionString, "Подстановка",
+                 [](Context c) { RunSubstitutionCommand(c.tableChanges, c.substitutionField); }),
+             Separator,
+             Preset(I::ControlsToSpace, "Убрать коды 0-31", PresetType::ControlsToSpace),
+             Preset(I::ControlsToSpaceExceptTabCrLf, "Заменить коды 0-31 кроме 09/10/13 пробелами",
+                    PresetType::ControlsToSpaceExceptTabCrLf),
+             Preset(I::ControlsToEmptyExceptTabCrLf, "Убрать коды 0-31 кроме 09/10/13",
+                    PresetType::ControlsToEmptyExceptTabCrLf),
+             Separator,
+             Layout(I::LayoutLowerCase, "qwerty/яверты", true),
+             Layout(I::LayoutUpperCase, "QWERTY/ЯВЕРТЫ", false),
+             Separator,
+             Command(I::SplitIntoLines, "Разбить длиной N...",
+                     [](Context c) { RunSplitCommand(c.source, c.prompts, c.refreshOutput); }),
+             Submenu("CAPS LOCK"),
+             Capitalise(I::CapitaliseAfterPeriod, "После точки(.)", Capitalisation::AfterPeriod),
+             Capitalise(I::CapitaliseAfterSpace, "после пробела", Capitalisation::AfterSpace),
+             SubmenuEnd,
+         }},
+        {"Кодировки",
+         {
+             CodePageEntry(I::CodePageKoi8R, CodePage::Koi8R),
+             CodePageEntry(I::CodePageKoi8U, CodePage::Koi8U),
+             CodePageEntry(I::CodePageCp866, CodePage::Cp866),
+             CodePageEntry(I::CodePageIso8859_5, CodePage::Iso8859_5),
+             CodePageEntry(I::CodePageMacCyrillic, CodePage::MacCyrillic),
+             CodePageEntry(I::CodePageWindows1251, CodePage::Windows1251),
+         }},
+        {"Анализ",
+         {
+             Command(I::Undo, "Отменить", "Ctrl+Z", [](Context c) { c.tableChanges.undo(); }),
+             Command(I::Redo, "Повторить", "Ctrl+Y", [](Context c) { c.tableChanges.redo(); }),
+             Separator,
+             Command(I::OpenText, "Открыть текст...", RunOpenTextCommand),
+             Command(I::Reread, "Перечитать", RunRereadCommand),
+             Separator,
+             Command(I::Find, "Найти...", OpenFindBar),
+             Separator,
+             Command(I::AnalysisWindow, "Окно анализа", [](Context c) { c.analysisWindow.open(); }),
+         }},
+    };
+    return tree;
+}
+
+void RunMenuCommand(const CommandContext& context, MenuItem item)
+{
+    for (const MenuDescription& menu : MenuTree()) {
+        for (const MenuEntry& entry : menu.entries) {
+            if (entry.kind == MenuEntry::Command && entry.item == item) {
+                entry.action(context);
+                return;
+            }
+        }
     }
 }

@@ -3,7 +3,7 @@
 #include "table/DecodedLength.h"
 #include "table/Decoding.h"
 #include "ui/BusyCursor.h"
-#include "ui/Prompts.h"
+#include "ui/OutputLimitNotice.h"
 #include "ui/TextPane.h"
 
 #include <QSlider>
@@ -11,32 +11,36 @@
 #include <algorithm>
 
 OutputRefresh::OutputRefresh(const SubstitutionTable& table, const TextPane& source,
-                             TextPane& output, const QSlider& widthSlider, Prompts& prompts)
+                             TextPane& output, const QSlider& widthSlider,
+                             OutputLimitNotice& limitNotice)
     : m_table(table), m_source(source), m_output(output), m_widthSlider(widthSlider),
-      m_prompts(prompts)
+      m_limitNotice(limitNotice)
 {
 }
 
-std::optional<std::size_t> OutputRefresh::outputLength(std::size_t width) const
+std::size_t OutputRefresh::outputLength(const ByteCounts& counts) const
+{
+    return DecodedLength(counts, m_table, static_cast<std::size_t>(m_widthSlider.value()));
+}
+
+std::optional<std::size_t> OutputRefresh::checkedLength(std::size_t width) const
 {
     // Counted first, from the source's byte counts (which the pane keeps), so that an entry
-    // grown huge costs no memory: 1 MiB of source through a cell of 32,767 characters would
-    // ask for 32 GiB.
+    // grown long costs no memory: 1 MiB of source through a full cell of 8,192 characters would
+    // ask for 8 GiB.
     const std::size_t length = DecodedLength(m_source.byteCounts(), m_table, width);
-    if (length <= MaxTextBytes)
+    if (length <= MaxTextBytes) {
+        m_limitNotice.forget();
         return length;
-    m_prompts.showMessage(
-        QStringLiteral("Ошибка"),
-        QStringLiteral("Вывод не обновлён: после подстановки текст занял бы %1 МиБ, а "
-                       "больше %2 МиБ окно не показывает.")
-            .arg(QString::number(length >> 20), QString::number(MaxTextBytes >> 20)));
+    }
+    m_limitNotice.tell(m_table, width, m_source.byteCounts(), length);
     return std::nullopt;
 }
 
 void OutputRefresh::operator()() const
 {
     const auto width = static_cast<std::size_t>(m_widthSlider.value());
-    const std::optional<std::size_t> length = outputLength(width);
+    const std::optional<std::size_t> length = checkedLength(width);
     if (!length)
         return;
     const BusyCursor busy(std::max(m_source.bytes().size(), *length));
@@ -50,7 +54,7 @@ void OutputRefresh::operator()() const
 void OutputRefresh::soon() const
 {
     const auto width = static_cast<std::size_t>(m_widthSlider.value());
-    const std::optional<std::size_t> length = outputLength(width);
+    const std::optional<std::size_t> length = checkedLength(width);
     if (!length)
         return;
     // The source stays as it is until the text is made: the output pane makes it before the

@@ -38,9 +38,34 @@ QString ShownText(std::string_view cp1251)
     return shown;
 }
 
+QString ShownEntry(std::string_view cp1251)
+{
+    if (cp1251.empty())
+        return QStringLiteral("∅");
+    return ShownText(cp1251).replace(QLatin1Char(' '), QStringLiteral("␣"));
+}
+
+QString HexOffset(std::size_t offset)
+{
+    return QStringLiteral("%1")
+        .arg(static_cast<qulonglong>(offset), 8, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 QString HexByte(int code)
 {
     return QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString OffsetText(std::size_t offset)
+{
+    return QStringLiteral("%1 (%2)").arg(HexOffset(offset), QString::number(offset));
+}
+
+QString ByteAtText(std::size_t offset, std::uint8_t byte, std::string_view entry)
+{
+    return QStringLiteral("%1, байт %2 «%3»")
+        .arg(OffsetText(offset), HexByte(byte), ShownEntry(entry));
 }
 
 QString LanguageName(Language language)

@@ -2,13 +2,24 @@
 
 #include "ui/WidgetText.h"
 
+StoredTextValidator::StoredTextValidator(QObject* parent, qsizetype maxStoredLength,
+                                         std::function<void()> refused)
+    : QValidator(parent), m_maxStoredLength(maxStoredLength), m_refused(std::move(refused))
+{
+}
+
 QValidator::State StoredTextValidator::validate(QString& input, int& position) const
 {
-    if (IsStoredAsShown(input))
-        return Acceptable;
-    // A character outside the Basic Multilingual Plane takes two places in the field and
-    // becomes one "?", so the cursor is counted again over the text before it.
-    position = static_cast<int>(AsStored(input.left(position)).size());
-    input = AsStored(input);
+    // A character outside the Basic Multilingual Plane takes two places in the field and is
+    // stored as one "?".
+    if (!IsStoredAsShown(input)) {
+        position = static_cast<int>(AsStored(input.left(position)).size());
+        input = AsStored(input);
+    }
+    if (m_maxStoredLength >= 0 && input.size() > m_maxStoredLength) {
+        if (m_refused)
+            m_refused();
+        return Invalid;
+    }
     return Acceptable;
 }

@@ -24,10 +24,15 @@ void TableChanges::apply(const std::function<Cells(SubstitutionTable&)>& edit, O
     const TableState before = state();
     const Cells written = edit(m_table);
     m_cells.showEntries(m_table, written);
-    if (writer == Writer::User)
+    m_written |= written;
+    if (writer == Writer::Crib)
         m_given |= written;
     else
         m_given &= ~written;
+    if (writer == Writer::Command)
+        m_found &= ~written;
+    else
+        m_found |= written;
     record(before, output == Output::Refresh, std::nullopt);
     if (output == Output::Refresh)
         m_refreshOutput();
@@ -41,11 +46,22 @@ void TableChanges::takeCellEdit(int code)
     if (code != 0) {
         m_table.setEntry(code, FromWidgetText(m_cells.cell(code)->text()));
         m_given.set(code);
+        m_found.reset(code);
+        m_written.set(code);
     }
     record(before, true, code);
     // Keystrokes that queue while a refresh runs make one refresh.
     m_refreshOutput.soon();
     emit changed();
+}
+
+TableChanges::Origin TableChanges::origin(int code) const
+{
+    if (!m_written[code])
+        return Origin::StartUp;
+    if (m_found[code])
+        return Origin::Found;
+    return m_given[code] ? Origin::Hand : Origin::Command;
 }
 
 void TableChanges::markSaved(const Cells& entries)
@@ -79,6 +95,8 @@ void TableChanges::show(const std::optional<StepEffect>& effect, TableState stat
     m_table = std::move(state.entries);
     m_zeroByteText = std::move(state.zeroByteText);
     m_given = state.given;
+    m_found = state.found;
+    m_written = state.written;
     Cells entryCells = effect->entries;
     entryCells.reset(0); // cell 0 shows its own text, which entry 0 does not follow
     m_cells.showEntries(m_table, entryCells);

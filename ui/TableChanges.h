@@ -30,12 +30,22 @@ public:
         // Opening a table file leaves the output as it was until the next refresh.
         Keep,
     };
-    // Who wrote the entries: a command, or the user (a crib's entries), whose entries a guess
-    // keeps as given.
+    // Who wrote the entries: a command (a preset, a code page, a table file), a crib, whose
+    // entries count as the user's and a guess keeps as given, or a guess.
     enum class Writer
     {
         Command,
-        User,
+        Crib,
+        Guess,
+    };
+    // Where an entry comes from: still the start-up table's, typed into its cell, set by a
+    // guess or a crib, or by a command.
+    enum class Origin
+    {
+        StartUp,
+        Hand,
+        Found,
+        Command,
     };
 
     // Takes the table and the cells as they are now, as the state last saved.
@@ -46,10 +56,11 @@ public:
     // The entries the user set by hand: typed into their cells or taken from a crib, and not
     // written over by a command since.
     const Cells& givenEntries() const { return m_given; }
+    Origin origin(int code) const;
 
     // Changes the table as one step: `edit` writes the entries and returns the cells that are
     // to show them; then the output is refreshed unless it is to be kept. Those entries are
-    // given when the user wrote them, and no longer given when a command did.
+    // given when a crib wrote them, and no longer given when a command or a guess did.
     void apply(const std::function<Cells(SubstitutionTable&)>& edit, Output output,
                Writer writer = Writer::Command);
     // Takes the text the user gave cell N into entry N, a given entry from now on (cell 0
@@ -77,7 +88,7 @@ signals:
     void changed();
 
 private:
-    TableState state() const { return {m_table, m_zeroByteText, m_given}; }
+    TableState state() const { return {m_table, m_zeroByteText, m_given, m_found, m_written}; }
     // Records the step from `before` to now; `refreshes` whether it refreshes the output.
     void record(const TableState& before, bool refreshes, std::optional<int> run);
     void show(const std::optional<StepEffect>& effect, TableState state);
@@ -89,6 +100,8 @@ private:
     // user's edit is reported.
     std::string m_zeroByteText;
     Cells m_given;
+    Cells m_found;
+    Cells m_written;
     TableHistory m_history;
     SubstitutionTable m_saved;
 };

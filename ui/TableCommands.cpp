@@ -7,14 +7,18 @@
 
 namespace {
 
-// Every one of these commands writes entry 0, the one cell that can differ from its entry,
-// so showing the whole table brings every cell in line with its entry.
+// The command writes the entries it changes, which lose their mark of being set by hand, and
+// entry 0, the one cell that can differ from its entry; the other cells show their entries.
 void FillTable(TableChanges& changes, const std::function<void(SubstitutionTable&)>& fill)
 {
     changes.apply(
         [&fill](SubstitutionTable& table) {
+            const SubstitutionTable before = table;
             fill(table);
-            return TableChanges::AllCells;
+            TableChanges::Cells written;
+            for (int code = 0; code < SubstitutionTable::Size; ++code)
+                written[code] = code == 0 || table.entry(code) != before.entry(code);
+            return written;
         },
         TableChanges::Output::Refresh);
 }

@@ -2,10 +2,15 @@
 
 #include "analysis/CodePageDetection.h"
 #include "analysis/StandardTables.h"
+#include "table/Decoding.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,46 @@ TEST(CodePageDetection, NamesEachCodePageFrom250Bytes)
             // these two differ least: still by tens of bits over 250 characters.
             EXPECT_GT(detection.margin, 0.1) << standard.name;
         }
+    }
+}
+
+// The tables listed alike are exactly the others that decode the text as the best one does, in
+// the order of their scores; the margin is that of the best one that decodes it differently.
+TEST(CodePageDetection, ListsExactlyTheTablesThatDecodeAlike)
+{
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"English prose", EnglishProse()},
+        {"digits and signs", "1251, 866 - 20.24; (1/2)\n"},
+        {"300 bytes of Russian prose",
+         Encoded(Encodable(RussianProse(), StandardTables()[0].table), StandardTables()[0].table)
+             .substr(0, 300)},
+    };
+    for (const StandardTable& standard : StandardTables())
+        cases.emplace_back("Russian prose in " + standard.name,
+                           Encoded(Encodable(RussianProse(), standard.table), standard.table));
+    const auto tableNamed = [](const std::string& name) -> const SubstitutionTable& {
+        for (const StandardTable& standard : StandardTables()) {
+            if (standard.name == name)
+                return standard.table;
+        }
+        throw std::invalid_argument("no standard table " + name);
+    };
+    for (const auto& [name, text] : cases) {
+        const CodePageDetection detection = Detect(text);
+        ASSERT_TRUE(detection.error.empty()) << detection.error;
+        ASSERT_FALSE(detection.scores.empty()) << name;
+        const std::string best = Decode(text, tableNamed(detection.scores.front().name));
+        std::vector<std::string> alike;
+        double margin = HUGE_VAL;
+        for (std::size_t k = 1; k < detection.scores.size(); ++k) {
+            const CodePageScore& score = detection.scores[k];
+            if (Decode(text, tableNamed(score.name)) == best)
+                alike.push_back(score.name);
+            else if (margin == HUGE_VAL)
+                margin = score.bitsPerCharacter - detection.bitsPerCharacter;
+        }
+        EXPECT_EQ(detection.alike, alike) << name;
+        EXPECT_EQ(detection.margin, margin) << name;
     }
 }
 

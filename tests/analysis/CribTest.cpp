@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using Entry = CribMatch::Entry;
@@ -47,6 +49,62 @@ TEST(Crib, FindsEveryStretchWithTheWordsPattern)
         options.equalSteps = c.equalSteps;
         EXPECT_EQ(Offsets(FindCribMatches(c.text, c.word, PlainTable(), {}, options)), c.offsets)
             << c.name;
+    }
+}
+
+// Every offset where the text has the word's pattern, and with steps, where every byte of it
+// (the last included) steps from the first as the word's letter does: written from the rules.
+std::vector<std::size_t> ReferenceOffsets(std::string_view text, std::string_view word, bool steps)
+{
+    std::vector<std::size_t> offsets;
+    const auto code = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)); };
+    for (std::size_t i = 0; !word.empty() && i + word.size() <= text.size(); ++i) {
+        bool matches = true;
+        for (std::size_t j = 0; j < word.size(); ++j) {
+            for (std::size_t k = 0; k < word.size(); ++k)
+                matches &= (word[j] == word[k]) == (text[i + j] == text[i + k]);
+            if (steps)
+                matches &= code(text[i + j]) - code(text[i]) == code(word[j]) - code(word[0]);
+        }
+        if (matches)
+            offsets.push_back(i);
+    }
+    return offsets;
+}
+
+TEST(Crib, FindsWhatTheRulesFindForRandomTextsAndWords)
+{
+    std::mt19937 random(1251);
+    for (int round = 0; round < 400; ++round) {
+        // Few byte values, so that patterns and steps recur; words of 1-8 letters.
+        const int values = 2 + static_cast<int>(random() % 6);
+        const int base = static_cast<int>(random() % 250);
+        std::string text;
+        for (int i = 0; i < 300; ++i)
+            text += static_cast<char>(base + static_cast<int>(random() % values));
+        std::string word;
+        const std::size_t length = 1 + random() % 8;
+        const std::size_t at = random() % (text.size() - length);
+        if (round % 2 == 0) {
+            // A word that occurs: its letters are the bytes shifted, so its steps are theirs,
+            // but for one letter changed now and then.
+            const int shift = static_cast<int>(random() % 40);
+            for (std::size_t k = 0; k < length; ++k)
+                word += static_cast<char>('a' + shift - base +
+                                          static_cast<unsigned char>(text[at + k]));
+            if (round % 8 == 0)
+                word.back() = static_cast<char>(word.back() + 1 + static_cast<int>(random() % 3));
+        } else {
+            for (std::size_t k = 0; k < length; ++k)
+                word += static_cast<char>('a' + static_cast<int>(random() % values));
+        }
+        for (const bool steps : {false, true}) {
+            CribOptions options;
+            options.equalSteps = steps;
+            EXPECT_EQ(Offsets(FindCribMatches(text, word, PlainTable(), {}, options)),
+                      ReferenceOffsets(text, word, steps))
+                << "round " << round << " word length " << length << " steps " << steps;
+        }
     }
 }
 
@@ -109,6 +167,18 @@ TEST(Crib, StopsAtTheMatchLimit)
     CribOptions options;
     options.maxMatches = 5;
     EXPECT_EQ(FindCribMatches(std::string(100, 'x'), "aa", PlainTable(), {}, options).size(), 5u);
+}
+
+TEST(Crib, ACancelledSearchStopsAndKeepsWhatItFound)
+{
+    const std::string text(200'000, 'x');
+    std::atomic<bool> cancel = false;
+    CribOptions options;
+    options.maxMatches = text.size();
+    options.cancel = &cancel;
+    EXPECT_EQ(FindCribMatches(text, "aa", PlainTable(), {}, options).size(), text.size() - 1);
+    cancel = true;
+    EXPECT_TRUE(FindCribMatches(text, "aa", PlainTable(), {}, options).empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <set>
@@ -95,6 +96,90 @@ TEST(TableGuesser, KeepsGivenEntries)
             continue;
         EXPECT_NE(guess.table.entry(static_cast<std::uint8_t>(b)), " ") << b;
         EXPECT_NE(guess.table.entry(static_cast<std::uint8_t>(b)), "\xE0") << b;
+    }
+}
+
+// Entries set by hand are kept, and their characters are given to no other byte, whichever way
+// the guess explains the text: a standard table, the letters or the upper half scrambled,
+// every byte scrambled, all 256 byte values.
+TEST(TableGuesser, NeverGivesAnotherByteAHandSetCharacter)
+{
+    std::array<std::uint8_t, 256> letters;
+    std::iota(letters.begin(), letters.end(), 0);
+    std::shuffle(letters.begin() + 0xC0, letters.end(), std::mt19937(5));
+    std::array<std::uint8_t, 256> upper;
+    std::iota(upper.begin(), upper.end(), 0);
+    std::shuffle(upper.begin() + 0x80, upper.end(), std::mt19937(6));
+    const std::string prose = RussianProse().substr(0, 1000);
+    const auto koi8 = std::find_if(StandardTables().begin(), StandardTables().end(),
+                                   [](const StandardTable& t) { return t.name == "KOI8-R"; });
+    ASSERT_NE(koi8, StandardTables().end());
+    std::string all;
+    for (int b = 0; b < 512; ++b)
+        all += static_cast<char>((b * 7) & 0xFF);
+    const std::pair<const char*, std::string> texts[] = {
+        {"a standard table", Encoded(Encodable(prose, koi8->table), koi8->table)},
+        {"the letters scrambled", Scrambled(prose, letters)},
+        {"the upper half scrambled", Scrambled(prose, upper)},
+        {"every byte scrambled", Scrambled(prose, RandomPermutation(15))},
+        {"all 256 byte values", all},
+    };
+    // The characters of the prose, commonest first: what the guess would give first.
+    std::array<int, 256> uses{};
+    for (const char c : prose)
+        ++uses[static_cast<unsigned char>(c)];
+    std::vector<int> common(256);
+    std::iota(common.begin(), common.end(), 0);
+    std::stable_sort(common.begin(), common.end(), [&](int a, int b) { return uses[a] > uses[b]; });
+    for (const auto& [name, text] : texts) {
+        std::array<int, 256> counts{};
+        for (const char c : text)
+            ++counts[static_cast<unsigned char>(c)];
+        std::vector<int> bytes(256);
+        std::iota(bytes.begin(), bytes.end(), 0);
+        std::stable_sort(bytes.begin(), bytes.end(),
+                         [&](int a, int b) { return counts[a] > counts[b]; });
+        for (std::size_t first = 0; first < 2; ++first) {
+            GuessSettings settings;
+            settings.start = PlainTable();
+            settings.language = Language::Russian;
+            settings.effort = 0.02;
+            std::set<std::string> taken;
+            const auto give = [&](int byte, const std::string& entry) {
+                settings.start.setEntry(static_cast<std::uint8_t>(byte), entry);
+                settings.fixed[byte] = true;
+                if (entry.size() == 1)
+                    taken.insert(entry);
+            };
+            // Of the commonest bytes, one given the commonest character, one the next, one
+            // two characters and one none; the bytes the text lacks, the next 24 commonest
+            // characters, which the table the guess finds gives to bytes of the text.
+            const std::string given[] = {OneCharText(static_cast<std::uint8_t>(common[1])),
+                                         OneCharText(static_cast<std::uint8_t>(common[0])), "xy",
+                                         ""};
+            for (std::size_t i = 0; i < std::size(given); ++i)
+                give(bytes[first + i], given[i]);
+            for (std::size_t i = 0; i < 24 && counts[bytes[255 - i]] == 0; ++i)
+                give(bytes[255 - i], OneCharText(static_cast<std::uint8_t>(common[2 + i])));
+            const GuessResult guess = Guess(text, settings);
+            ASSERT_TRUE(guess.error.empty()) << guess.error;
+            std::set<std::string> seen;
+            for (int b = 0; b < 256; ++b) {
+                const auto byte = static_cast<std::uint8_t>(b);
+                const std::string& entry = guess.table.entry(byte);
+                if (settings.fixed[b] || !guess.occurring[b]) {
+                    EXPECT_EQ(entry, settings.start.entry(byte)) << name << ": byte " << b;
+                    continue;
+                }
+                EXPECT_EQ(entry.size(), 1u) << name << ": byte " << b;
+                EXPECT_EQ(taken.count(entry), 0u)
+                    << name << ": byte " << b << " got the hand-set " << entry;
+                // 256 bytes, 4 of them given, share 253 characters: one serves twice.
+                if (!guess.occurring.all()) {
+                    EXPECT_TRUE(seen.insert(entry).second) << name << ": byte " << b;
+                }
+            }
+        }
     }
 }
 

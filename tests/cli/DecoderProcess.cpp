@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,14 @@ DecoderRun RunDecoder(const DecoderCall& call)
     const std::string out = call.stdoutPath.empty() ? streams.path("stdout") : call.stdoutPath;
     const std::string err = streams.path("stderr");
 
+    // Opened here, so that its position can be set first and read once the decoder is done:
+    // the decoder's standard input shares it.
+    const int stdinFd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    if (stdinFd < 0 || ::lseek(stdinFd, static_cast<off_t>(call.stdinOffset), SEEK_SET) < 0)
+        throw std::runtime_error("cannot open " + in);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
     posix_spawn_file_actions_addopen(
         &actions, 1, out.c_str(), O_WRONLY | O_CREAT | (call.appendToStdout ? O_APPEND : O_TRUNC),
         0644);
@@ -60,13 +66,17 @@ DecoderRun RunDecoder(const DecoderCall& call)
     ::setrlimit(RLIMIT_FSIZE, &previous);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (spawned != 0) {
+        ::close(stdinFd);
         throw std::runtime_error("cannot start " + std::string(QUILLVANE_DECODE));
+    }
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
 
     DecoderRun run;
+    run.stdinPosition = ::lseek(stdinFd, 0, SEEK_CUR);
+    ::close(stdinFd);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKiB = usage.ru_maxrss;
     if (call.stdoutPath.empty())

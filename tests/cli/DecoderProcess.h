@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@ struct DecoderRun
     int exitCode = -1; // -1: the process did not exit normally
     std::string out;
     std::string err;
-    long peakKiB = 0; // the largest resident set the process had
+    long peakKiB = 0;                // the largest resident set the process had
+    std::int64_t stdinPosition = -1; // where the decoder left standard input's file
 };
 
 struct DecoderCall
@@ -25,6 +27,9 @@ struct DecoderCall
     std::optional<rlim_t> addressSpaceLimit = {};
     bool appendToStdout = false; // stdoutPath is opened for appending, not emptied
     std::string stdinPath = {};  // not empty: the file standard input is, in place of `input`
+    // Where standard input's reading starts: handed over part-way through its file, as after
+    // `(head -c N >/dev/null; quillvane-decode) <file` when head reads by the byte.
+    std::uint64_t stdinOffset = 0;
 };
 
 // Whether DecoderRun::peakKiB tells the decoder's own needs: under AddressSanitizer it holds

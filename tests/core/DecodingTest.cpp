@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <utility>
 #include <vector>
@@ -504,9 +505,153 @@ TEST_P(FastPaths, StreamMatchesTheReferenceForOddChunkings)
     }
 }
 
+// ---- Every dispatch boundary of the kernels, against the reference ----
+
+// Runs the named kernel set, or the one it falls back to on a CPU that lacks it, so that no
+// boundary goes unchecked on any CPU; and holds each result against the slow reference and
+// against the plain kernels, forced by name. The kernels' length count and special-code test
+// are held against their definitions too.
+void ExpectKernelsMatch(Kernels kernels, const SubstitutionTable& table, std::string_view source,
+                        const std::string& what)
+{
+    const decoding::Tables tables = decoding::PrepareTables(table);
+    const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+    std::size_t length = 0;
+    bool special = false;
+    for (const char c : source) {
+        length += table.entry(static_cast<std::uint8_t>(c)).size();
+        special |= table.entry(static_cast<std::uint8_t>(c)).size() != 1;
+    }
+    const decoding::KernelSet& set = decoding::KernelsFor(kernels);
+    EXPECT_EQ(set.decodedLength(tables, in, source.size()), length) << what;
+    EXPECT_EQ(set.hasSpecial(tables, in, source.size()), special) << what;
+    for (std::size_t width : {0u, 80u}) {
+        const std::string reference = ReferenceDecodeAndWrap(source, table, width);
+        std::string out = "left over from before";
+        decoding::DecodeAndWrapInto(ExactText(source).view(), table, width, out, kernels);
+        ASSERT_TRUE(SameText(out, reference)) << what << " width " << width;
+        std::string plain;
+        decoding::DecodeAndWrapInto(source, table, width, plain, Kernels::Plain);
+        ASSERT_TRUE(SameText(plain, reference)) << what << " width " << width << " (plain)";
+    }
+}
+
+// A text over every byte value, then one mostly over codes whose entries are one byte with the
+// others sprinkled in, long enough to cross the vector blocks and the two passes' pieces.
+std::string TextForKernels(const SubstitutionTable& table, std::mt19937& random)
+{
+    std::string text;
+    for (int c = 0; c < 256; ++c)
+        text += static_cast<char>(c);
+    for (int round = 0; round < 4; ++round)
+        text += MakeText(1000 + 33 * round, table, random);
+    return text;
+}
+
+class KernelBoundaries : public ::testing::TestWithParam<Kernels>
+{
+};
+
+// The lookups of one-byte entries differ by how many of the 16 rows of 16 codes a table
+// changes (up to 2, up to 4, all but the lower half, any), with and without special codes:
+// every count of changed rows, in rows anywhere and in the upper half only.
+TEST_P(KernelBoundaries, EveryCountOfChangedRows)
+{
+    std::mt19937 random(1616);
+    for (int rows = 0; rows <= 16; ++rows) {
+        for (const bool upperOnly : {false, true}) {
+            if (upperOnly && rows > 8)
+                continue;
+            for (const bool specials : {false, true}) {
+                std::vector<int> order(16);
+                std::iota(order.begin(), order.end(), 0);
+                std::shuffle(order.begin() + (upperOnly ? 8 : 0), order.end(), random);
+                const std::vector<int> changed(order.end() - rows, order.end());
+                // Codes 1-3 of the first row not changed (or of any row, when all change)
+                // hold special entries, which leave the count as it is.
+                const int specialRow = order[0];
+                const auto isSpecial = [&](int c) {
+                    return specials && c >> 4 == specialRow && (c & 15) >= 1 && (c & 15) <= 3;
+                };
+                SubstitutionTable table = IdentityTable();
+                for (const int row : changed) {
+                    // One code of the row at least changes; the others change or stay.
+                    const int moved = 16 * row + 4 + static_cast<int>(random() % 12);
+                    for (int c = 16 * row; c < 16 * row + 16; ++c) {
+                        const int to = c == moved ? (c + 1 + static_cast<int>(random() % 255)) % 256
+                                       : random() % 2 ? static_cast<int>(random() % 256)
+                                                      : c;
+                        table.setEntry(c, std::string(1, static_cast<char>(to)));
+                    }
+                }
+                for (int c = 0; c < 256; ++c) {
+                    if (isSpecial(c))
+                        table.setEntry(c, (c & 15) == 1 ? std::string()
+                                          : (c & 15) == 2
+                                              ? std::string(1, static_cast<char>(c)) + "2"
+                                              : std::string("long entry"));
+                }
+                ASSERT_EQ(decoding::PrepareTables(table).changedRowCount, rows) << "rows " << rows;
+                ExpectKernelsMatch(GetParam(), table, TextForKernels(table, random),
+                                   "rows " + std::to_string(rows) + (upperOnly ? " upper" : "") +
+                                       (specials ? " with special codes" : ""));
+            }
+        }
+    }
+}
+
+// The kernels with special codes differ by the longest entry: up to 2, 3, 4, 5, 6, 7 bytes
+// (the vector slots), 8, longer (copied apart), 255 and more (lengths that do not fit in a
+// byte), above 256 (huge, copied in slices). Every longest length of those classes, with
+// entries of every length up to it, of exactly it, and of one byte but a few of it.
+TEST_P(KernelBoundaries, EveryLongestEntryLength)
+{
+    std::mt19937 random(777);
+    const std::size_t longest[] = {0, 1,  2,  3,  4,   5,   6,   7,   8,
+                                   9, 15, 16, 17, 254, 255, 256, 257, 300};
+    for (const std::size_t max : longest) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SubstitutionTable table;
+            for (int c = 0; c < 256; ++c) {
+                const std::size_t length = variant == 0         ? random() % (max + 1)
+                                           : variant == 1       ? max
+                                           : random() % 16 == 0 ? max
+                                                                : std::min<std::size_t>(max, 1);
+                std::string entry;
+                for (std::size_t i = 0; i < length; ++i)
+                    entry += static_cast<char>(random() % 256);
+                table.setEntry(c, entry);
+            }
+            table.setEntry(static_cast<std::uint8_t>(random() % 256), std::string(max, 'm'));
+            ASSERT_EQ(decoding::PrepareTables(table).maxLength, max);
+            ExpectKernelsMatch(GetParam(), table, TextForKernels(table, random),
+                               "longest " + std::to_string(max) + " variant " +
+                                   std::to_string(variant));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelBoundaries,
+                         ::testing::Values(Kernels::Plain, Kernels::Avx2, Kernels::Avx512),
+                         KernelsName);
+
 INSTANTIATE_TEST_SUITE_P(Kernels, FastPaths,
                          ::testing::Values(Kernels::Plain, Kernels::Avx2, Kernels::Avx512),
                          KernelsName);
+
+// A test that names a kernel set checks that set: KernelsFor gives its own functions.
+TEST(KernelChoice, EachSetTheCpuHasRunsAsItself)
+{
+    EXPECT_EQ(&decoding::KernelsFor(Kernels::Plain), &decoding::PlainKernels());
+    if (decoding::CpuHas(Kernels::Avx2)) {
+        EXPECT_EQ(&decoding::KernelsFor(Kernels::Avx2), &decoding::Avx2Kernels());
+    }
+    if (decoding::CpuHas(Kernels::Avx512)) {
+        EXPECT_EQ(&decoding::KernelsFor(Kernels::Avx512), &decoding::Avx512Kernels());
+    }
+    EXPECT_EQ(&decoding::KernelsFor(Kernels::Best),
+              &decoding::KernelsFor(decoding::AvailableKernels().back()));
+}
 
 TEST(KernelChoice, BestIsTheFastestSetTheCpuHasAndAMissingSetFallsBack)
 {

@@ -7,7 +7,7 @@ namespace {
 
 TableState PlainState()
 {
-    return {PlainTable(), "{0}", {}};
+    return {PlainTable(), "{0}", {}, {}, {}};
 }
 
 TableState With(TableState state, std::uint8_t code, const std::string& text)
@@ -121,6 +121,29 @@ TEST(TableHistory, TheMarksOfGivenEntriesComeBackWithTheirSteps)
     ASSERT_TRUE(history.redo(state).has_value());
     EXPECT_TRUE(state == marked);
     EXPECT_TRUE(state.given['x'] && state.given['y']);
+}
+
+TEST(TableHistory, WhoWroteAnEntryComesBackWithItsStep)
+{
+    TableHistory history;
+    TableState state = PlainState();
+    const TableState start = state;
+    // A guess writes 'x' (found), and a command 'y' over it, which is no longer found.
+    TableState guessed = With(state, 'x', "1");
+    guessed.found.set('x');
+    guessed.written.set('x');
+    Change(history, state, guessed, true);
+    TableState preset = With(state, 'x', "2");
+    preset.found.reset('x');
+    Change(history, state, preset, true);
+
+    ASSERT_TRUE(history.undo(state).has_value());
+    EXPECT_TRUE(state == guessed);
+    ASSERT_TRUE(history.undo(state).has_value());
+    EXPECT_TRUE(state == start);
+    EXPECT_TRUE(state.written.none());
+    ASSERT_TRUE(history.redo(state).has_value());
+    EXPECT_TRUE(state.found['x'] && state.written['x']);
 }
 
 struct RunCase

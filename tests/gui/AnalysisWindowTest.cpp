@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 
@@ -75,6 +76,19 @@ bool WaitForTheGuess(GuessPanel& panel)
     return ended.wait(120'000);
 }
 
+// The search's end comes through the event loop, so a spy made right after the start sees it.
+bool WaitForTheSearch(CribPanel& crib)
+{
+    QSignalSpy ended(&crib, &CribPanel::ended);
+    return !crib.isSearching() || ended.wait(60'000);
+}
+
+bool WaitForTheNeighbours(FrequencyPanel& panel)
+{
+    QSignalSpy counted(&panel, &FrequencyPanel::neighboursCounted);
+    return !panel.isCountingNeighbours() || counted.wait(60'000);
+}
+
 } // namespace
 
 class AnalysisWindowTest : public QObject
@@ -89,11 +103,19 @@ private slots:
     void aCribMatchIsAppliedAsOneStep();
     void aCribMatchAgainstAGivenEntryIsMarked();
     void aGuessIsAppliedAndUndoneKeepingGivenEntries();
+    void theGuessListIsLeastSureFirstAndAClickHighlightsTheCell();
     void aStoppedGuessAppliesNothing();
     void anEmptyTextIsNotGuessed();
     void aGuessOfATextSinceReplacedAppliesNothing_data();
     void aGuessOfATextSinceReplacedAppliesNothing();
     void theDetectedCodePageIsAppliedAsTheTable();
+    void aNewTextClearsTheResultsOfTheOldOne();
+    void theCribSearchRunsInTheBackground_data();
+    void theCribSearchRunsInTheBackground();
+    void theNeighboursAreCountedInTheBackground_data();
+    void theNeighboursAreCountedInTheBackground();
+    void applyingAGuessKeepsTheOutputsTopLine_data();
+    void applyingAGuessKeepsTheOutputsTopLine();
 };
 
 void AnalysisWindowTest::opensBesideAndTheMainWindowGoesOn()
@@ -107,7 +129,7 @@ void AnalysisWindowTest::opensBesideAndTheMainWindowGoesOn()
     QStringList tabs;
     for (int i = 0; i < Analysis(f).tabs()->count(); ++i)
         tabs << Analysis(f).tabs()->tabText(i);
-    QCOMPARE(tabs, QStringList({"Частоты", "Слово", "Угадать", "Кодировка"}));
+    QCOMPARE(tabs, QStringList({"Частоты", "График", "Слово", "Угадать", "Кодировка", "Байты"}));
     // The main window takes edits as before, and the tool window follows them.
     TypeIntoCell(f.window->cells(), 'a', QStringLiteral("Ж"));
     QCOMPARE(f.output().bytes(), "\xC6"
@@ -145,6 +167,7 @@ void AnalysisWindowTest::frequenciesCountTheSourceAndFollowTheTable()
     const QRect rect = list.visualItemRect(panel.rowOf('b'));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QCOMPARE(f.window->cells().highlightedCell(), int('b'));
+    QVERIFY(WaitForTheNeighbours(panel));
     QVERIFY(panel.neighbours()->text().contains(QStringLiteral("перед ним: 61 «a» ×2")));
 
     // A change of the table, and its undo, show in the entries at once.
@@ -201,6 +224,7 @@ void AnalysisWindowTest::aCribMatchIsAppliedAsOneStep()
     Analysis(f).tabs()->setCurrentWidget(&crib);
     TypeText(crib.wordField(), QStringLiteral("сколько"));
     QTest::mouseClick(crib.searchButton(), Qt::LeftButton);
+    QVERIFY(WaitForTheSearch(crib));
 
     // The word's own place is among the matches, with the entries that read it back.
     const std::size_t place = RussianProse().find(Windows1251("сколько"));
@@ -209,6 +233,8 @@ void AnalysisWindowTest::aCribMatchIsAppliedAsOneStep()
     QCOMPARE(rows.size(), 1);
     QVERIFY(crib.status()->text().startsWith(QStringLiteral("Совпадений: ")));
     QVERIFY(rows[0]->text(CribPanel::ContradictionColumn).isEmpty());
+    QCOMPARE(rows[0]->text(CribPanel::HexPlaceColumn),
+             QStringLiteral("%1").arg(place, 8, 16, QLatin1Char('0')).toUpper());
     crib.list()->setCurrentItem(rows[0]);
     // Choosing a match selects it in the source.
     QCOMPARE(f.source().selectedRange(), (TextRange{place, place + 7}));
@@ -246,6 +272,7 @@ void AnalysisWindowTest::aCribMatchAgainstAGivenEntryIsMarked()
     CribPanel& crib = Analysis(f).crib();
     crib.wordField()->setText(QStringLiteral("сколько"));
     crib.search();
+    QVERIFY(WaitForTheSearch(crib));
     const std::size_t place = RussianProse().find(Windows1251("сколько"));
     const QList<QTreeWidgetItem*> rows =
         crib.list()->findItems(QString::number(place), Qt::MatchExactly, CribPanel::PlaceColumn);
@@ -296,6 +323,44 @@ void AnalysisWindowTest::aGuessIsAppliedAndUndoneKeepingGivenEntries()
     QVERIFY(f.window->table() == before);
     QCOMPARE(f.output().bytes(), DecodeAndWrap(scrambled, before, 0));
     QVERIFY(f.context().tableChanges.givenEntries()[o]);
+}
+
+void AnalysisWindowTest::theGuessListIsLeastSureFirstAndAClickHighlightsTheCell()
+{
+    const std::array<std::uint8_t, 256> scrambling = Scrambling(13);
+    const std::string scrambled = Scrambled(RussianProse(), scrambling);
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    const auto given = static_cast<std::uint8_t>(scrambled[0]);
+    TypeIntoCell(f.window->cells(), given, QStringLiteral("#"));
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    Analysis(f).tabs()->setCurrentWidget(&guess);
+    guess.setEffort(0.3);
+    guess.start();
+    QVERIFY(WaitForTheGuess(guess));
+    QTreeWidget& list = *guess.confidence();
+    QCOMPARE(list.headerItem()->text(GuessPanel::ConfidenceColumn),
+             QStringLiteral("Уверенность, %"));
+    QVERIFY(list.headerItem()
+                ->toolTip(GuessPanel::ConfidenceColumn)
+                .startsWith(QStringLiteral("Насколько модель языка предпочитает это значение")));
+    // Least sure first, the given entry last.
+    const QStringList shown = Column(list, GuessPanel::ConfidenceColumn);
+    QCOMPARE(shown.last(), QStringLiteral("задан"));
+    QCOMPARE(Column(list, GuessPanel::ByteColumn).last(), HexByte(given));
+    QList<int> percents;
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+        percents << shown[i].toInt();
+    QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+    QVERIFY(percents.first() < percents.last());
+    // A click on a row highlights its byte's cell.
+    QTreeWidgetItem* row = list.topLevelItem(2);
+    QVERIFY(HexByte(f.window->cells().highlightedCell()) != row->text(GuessPanel::ByteColumn));
+    list.scrollToItem(row);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualItemRect(row).center());
+    QCOMPARE(HexByte(f.window->cells().highlightedCell()), row->text(GuessPanel::ByteColumn));
 }
 
 void AnalysisWindowTest::aStoppedGuessAppliesNothing()
@@ -394,6 +459,167 @@ void AnalysisWindowTest::theDetectedCodePageIsAppliedAsTheTable()
     QCOMPARE(f.output().bytes(), text);
     RunMenuCommand(f.context(), MenuItem::Undo);
     QCOMPARE(f.window->table().entry(0xC1), "\xC1");
+}
+
+void AnalysisWindowTest::aNewTextClearsTheResultsOfTheOldOne()
+{
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("other.txt"), "another text"));
+    WindowFixture f;
+    f.source().setBytes(Scrambled(RussianProse(), Scrambling(9)));
+    OpenAnalysis(f);
+    AnalysisWindow& analysis = Analysis(f);
+    GuessPanel& guess = analysis.guess();
+    guess.setEffort(0.1);
+    guess.start();
+    QVERIFY(WaitForTheGuess(guess));
+    QVERIFY(guess.confidence()->topLevelItemCount() > 0);
+    analysis.crib().wordField()->setText(QStringLiteral("сколько"));
+    analysis.crib().search();
+    QVERIFY(WaitForTheSearch(analysis.crib()));
+    QVERIFY(analysis.crib().list()->topLevelItemCount() > 0);
+    analysis.codePages().detect();
+    QVERIFY(analysis.codePages().list()->topLevelItemCount() > 0);
+
+    f.loadSourceFile(folder.path("other.txt"));
+    // Nothing of the old text's guess, crib matches or scores is left on show.
+    QVERIFY(guess.preview()->toPlainText().isEmpty());
+    QCOMPARE(guess.confidence()->topLevelItemCount(), 0);
+    QCOMPARE(guess.progress()->value(), 0);
+    QVERIFY(!guess.applyButton()->isEnabled());
+    QCOMPARE(analysis.crib().list()->topLevelItemCount(), 0);
+    QVERIFY(analysis.crib().status()->text().isEmpty());
+    QCOMPARE(analysis.codePages().list()->topLevelItemCount(), 0);
+    QVERIFY(analysis.codePages().verdict()->text().isEmpty());
+    // The frequencies, which are cheap, are those of the new text.
+    QCOMPARE(Column(*analysis.frequencies().list(), FrequencyPanel::HexColumn).size(), 9);
+}
+
+void AnalysisWindowTest::applyingAGuessKeepsTheOutputsTopLine_data()
+{
+    QTest::addColumn<int>("topLine");
+    QTest::newRow("the first line") << 0;
+    QTest::newRow("a line further down") << 12;
+}
+
+void AnalysisWindowTest::applyingAGuessKeepsTheOutputsTopLine()
+{
+    QFETCH(int, topLine);
+    std::string prose;
+    for (int i = 0; i < 4; ++i)
+        prose += RussianProse();
+    const std::string scrambled = Scrambled(prose, Scrambling(10));
+    CurrentTemporaryFolder folder;
+    QVERIFY(WriteFileBytes(folder.path("t.txt"), QByteArray::fromStdString(scrambled)));
+    WindowFixture f;
+    f.loadSourceFile(folder.path("t.txt"));
+    TextPane& output = f.output();
+    const auto topTextLine = [&output] {
+        return output.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                    static_cast<unsigned long>(output.firstVisibleLine()));
+    };
+    output.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                         output.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                              static_cast<unsigned long>(topLine)));
+    QCOMPARE(topTextLine(), topLine);
+    OpenAnalysis(f);
+    GuessPanel& guess = Analysis(f).guess();
+    Analysis(f).tabs()->setCurrentWidget(&guess);
+    guess.setEffort(0.3);
+    QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
+    QVERIFY(WaitForTheGuess(guess));
+    QTest::mouseClick(guess.applyButton(), Qt::LeftButton);
+    QCOMPARE(f.output().bytes(), DecodeAndWrap(scrambled, f.window->table(), 0));
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QCoreApplication::processEvents();
+    // The same text line at the top, from its first display line.
+    QCOMPARE(topTextLine(), topLine);
+    QCOMPARE(output.firstVisibleLine(),
+             output.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                  static_cast<unsigned long>(topLine)));
+}
+
+void AnalysisWindowTest::theCribSearchRunsInTheBackground_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("to its end") << false;
+    QTest::newRow("stopped") << true;
+}
+
+void AnalysisWindowTest::theCribSearchRunsInTheBackground()
+{
+    QFETCH(bool, stopped);
+    const std::string scrambled = Scrambled(RussianProse(), Scrambling(11));
+    WindowFixture f;
+    f.source().setBytes(scrambled);
+    OpenAnalysis(f);
+    CribPanel& crib = Analysis(f).crib();
+    Analysis(f).tabs()->setCurrentWidget(&crib);
+    TypeText(crib.wordField(), QStringLiteral("сколько"));
+    QTest::mouseClick(crib.searchButton(), Qt::LeftButton);
+    // The click returns before the search is done, and the main window takes an edit meanwhile.
+    QVERIFY(crib.isSearching());
+    QCOMPARE(crib.status()->text(), QStringLiteral("Ищется…"));
+    QVERIFY(crib.stopButton()->isEnabled());
+    QCOMPARE(crib.list()->topLevelItemCount(), 0);
+    TypeIntoCell(f.window->cells(), static_cast<std::uint8_t>(scrambled[0]), QStringLiteral("Ж"));
+    f.runPostedRefresh();
+    QCOMPARE(f.output().bytes().substr(0, 1), Windows1251("Ж"));
+    if (stopped)
+        QTest::mouseClick(crib.stopButton(), Qt::LeftButton);
+    QVERIFY(WaitForTheSearch(crib));
+    QVERIFY(!crib.stopButton()->isEnabled());
+    if (stopped) {
+        QCOMPARE(crib.status()->text(), QStringLiteral("Остановлено: поиск прерван."));
+        QCOMPARE(crib.list()->topLevelItemCount(), 0);
+        return;
+    }
+    // The places are the engine's, searched with the entries as they were at the click.
+    QStringList places;
+    for (const CribMatch& match : FindCribMatches(scrambled, Windows1251("сколько"),
+                                                  SubstitutionTable(), TableChanges::Cells()))
+        places << QString::number(match.offset);
+    QVERIFY(!places.isEmpty());
+    QCOMPARE(Column(*crib.list(), CribPanel::PlaceColumn), places);
+}
+
+void AnalysisWindowTest::theNeighboursAreCountedInTheBackground_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("stopped, then chosen again") << true;
+}
+
+void AnalysisWindowTest::theNeighboursAreCountedInTheBackground()
+{
+    QFETCH(bool, stopped);
+    WindowFixture f;
+    f.source().setBytes("abacab");
+    OpenAnalysis(f);
+    FrequencyPanel& panel = Analysis(f).frequencies();
+    panel.list()->setCurrentItem(panel.rowOf('a'));
+    QVERIFY(panel.isCountingNeighbours());
+    QCOMPARE(panel.neighbours()->text(), QStringLiteral("61 «a»\nсоседи считаются…"));
+    QVERIFY(panel.stopCountingButton()->isVisible());
+    if (stopped) {
+        QTest::mouseClick(panel.stopCountingButton(), Qt::LeftButton);
+        QVERIFY(WaitForTheNeighbours(panel));
+        QCOMPARE(panel.neighbours()->text(),
+                 QStringLiteral("61 «a»\nсоседи не сосчитаны: остановлено."));
+        // Choosing a byte again counts them anew.
+        panel.list()->setCurrentItem(panel.rowOf('b'));
+        panel.list()->setCurrentItem(panel.rowOf('a'));
+        QVERIFY(panel.isCountingNeighbours());
+    }
+    QVERIFY(WaitForTheNeighbours(panel));
+    QVERIFY(!panel.stopCountingButton()->isVisible());
+    QCOMPARE(panel.neighbours()->text(),
+             QStringLiteral("61 «a»\nперед ним: 62 «b» ×1, 63 «c» ×1\nпосле него: 62 «b» ×2, 63 "
+                            "«c» ×1"));
+    // Counted once per text: a change of the table names the neighbours at once.
+    TypeIntoCell(f.window->cells(), 'b', QStringLiteral("Б"));
+    QVERIFY(!panel.isCountingNeighbours());
+    QVERIFY(panel.neighbours()->text().contains(QStringLiteral("62 «Б» ×2")));
 }
 
 QTEST_MAIN(AnalysisWindowTest)

@@ -1,3 +1,4 @@
+#include "TableEdit.h"
 #include "WindowFixture.h"
 
 #include "table/Decoding.h"
@@ -77,8 +78,7 @@ void BackgroundTextTest::refreshesShowTheirLinesAtOnceAndTheWholeTextSoon()
     // Two refreshes in a row, the second before the first is all in.
     std::string expected;
     for (const char* entry : {"y", "z"}) {
-        f.window->table().setEntry('x', entry);
-        f.context().refreshOutput();
+        SetEntries(*f.window, {{'x', entry}}, TableChanges::Output::Refresh);
         expected = DecodeAndWrap(source, f.window->table(), 0);
         QVERIFY(f.output().bytes() == expected);
         QVERIFY(ShowsLinesOf(f.output(), expected));
@@ -96,8 +96,7 @@ void BackgroundTextTest::linesScrolledIntoViewAreTheNewOnes()
     const std::string source = Lines();
     f.source().setBytes(source);
     f.context().refreshOutput();
-    f.window->table().setEntry('x', "q");
-    f.context().refreshOutput();
+    SetEntries(*f.window, {{'x', "q"}}, TableChanges::Output::Refresh);
     const std::string expected = DecodeAndWrap(source, f.window->table(), 0);
     f.output().scrollLines(40000);
     QVERIFY(!ShowsLinesOf(f.output(), expected));
@@ -112,8 +111,7 @@ void BackgroundTextTest::theFocusPutsTheWholeTextInAtOnce()
     const std::string source = Lines();
     f.source().setBytes(source);
     f.context().refreshOutput();
-    f.window->table().setEntry('l', "L");
-    f.context().refreshOutput();
+    SetEntries(*f.window, {{'l', "L"}}, TableChanges::Output::Refresh);
     f.output().setFocus();
     QVERIFY(HoldsWhole(f.output(), DecodeAndWrap(source, f.window->table(), 0)));
 }
@@ -125,8 +123,7 @@ void BackgroundTextTest::aTextWithOtherLinesGoesInAtOnce()
     f.source().setBytes(source);
     f.context().refreshOutput();
     // Every space a line end: the output's lines are no longer the source's.
-    f.window->table().setEntry(' ', "\n");
-    f.context().refreshOutput();
+    SetEntries(*f.window, {{' ', "\n"}}, TableChanges::Output::Refresh);
     QVERIFY(HoldsWhole(f.output(), DecodeAndWrap(source, f.window->table(), 0)));
 }
 

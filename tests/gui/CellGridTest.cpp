@@ -1,3 +1,4 @@
+#include "TableEdit.h"
 #include "Typing.h"
 #include "WindowFixture.h"
 
@@ -128,11 +129,13 @@ void CellGridTest::aPresetRefreshesTheOutputOnce()
         source += static_cast<char>(c);
     f.source().setBytes(source);
     // Start from a table every command changes, so that the command's refresh is visible.
-    for (int c = 0; c < 256; ++c)
-        f.window->table().setEntry(c, "#");
-    f.window->cells().showEntries(f.window->table());
-
-    f.context().refreshOutput();
+    ChangeTable(
+        *f.window,
+        [](SubstitutionTable& table) {
+            for (int c = 0; c < 256; ++c)
+                table.setEntry(static_cast<std::uint8_t>(c), "#");
+        },
+        TableChanges::Output::Refresh);
 
     QSignalSpy replacements(&f.output(), &TextPane::textReplaced);
     RunMenuCommand(f.context(), item);

@@ -2,6 +2,7 @@
 
 #include "table/DecodedLength.h"
 #include "ui/CellGrid.h"
+#include "ui/DeferredMessages.h"
 #include "ui/GuardedApplication.h"
 
 #include <QLineEdit>
@@ -17,9 +18,28 @@ enum class Thrown
     Integer,
 };
 
+// Throws once, when the watched object gets its first event of the type.
+class ThrowingFilter final : public QObject
+{
+public:
+    explicit ThrowingFilter(QEvent::Type type) : m_type(type) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type && !std::exchange(m_thrown, true))
+            throw std::bad_alloc();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    bool m_thrown = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Thrown)
+Q_DECLARE_METATYPE(QEvent::Type)
 
 // Runs with the program's own application object, whose guard is under test.
 class EventGuardTest : public QObject
@@ -29,6 +49,8 @@ class EventGuardTest : public QObject
 private slots:
     void aFailureInAHandlerBecomesAMessage_data();
     void aFailureInAHandlerBecomesAMessage();
+    void aFailureInAFocusOrPaintEventIsToldFromTheEventLoop_data();
+    void aFailureInAFocusOrPaintEventIsToldFromTheEventLoop();
 };
 
 void EventGuardTest::aFailureInAHandlerBecomesAMessage_data()
@@ -79,6 +101,45 @@ void EventGuardTest::aFailureInAHandlerBecomesAMessage()
     QCOMPARE(f.output().bytes(), "axyc");
     QCOMPARE(reported.size(), 1);
     disconnect(connection);
+    app.setReport({});
+}
+
+void EventGuardTest::aFailureInAFocusOrPaintEventIsToldFromTheEventLoop_data()
+{
+    QTest::addColumn<QEvent::Type>("type");
+    QTest::newRow("focus") << QEvent::FocusIn;
+    QTest::newRow("paint") << QEvent::Paint;
+}
+
+// As the program reports: the message waits for the event loop. A box opened inside the event
+// raises it again when it closes (the focus comes back, the field is painted again).
+void EventGuardTest::aFailureInAFocusOrPaintEventIsToldFromTheEventLoop()
+{
+    QFETCH(QEvent::Type, type);
+    auto& app = *static_cast<GuardedApplication*>(QCoreApplication::instance());
+    WindowFixture f;
+    app.setReport(
+        [&f](const QString& text) { f.window->messages().show(QStringLiteral("Ошибка"), text); });
+    QLineEdit* cell = f.window->cells().cell('b');
+    ThrowingFilter filter(type);
+    cell->installEventFilter(&filter);
+
+    if (type == QEvent::FocusIn)
+        cell->setFocus();
+    else
+        cell->repaint();
+    QVERIFY(f.prompts.messages().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.prompts.messages().size(), 1);
+    QVERIFY(f.prompts.messages().constFirst().second.contains(QStringLiteral("Не хватило памяти")));
+
+    // The program goes on.
+    cell->setFocus();
+    cell->repaint();
+    QTest::keyClick(cell, 'x');
+    QCOMPARE(f.window->table().entry('b'), "xb"); // typed before the "b" the cell showed
+    QCoreApplication::processEvents();
+    QCOMPARE(f.prompts.messages().size(), 1);
     app.setReport({});
 }
 

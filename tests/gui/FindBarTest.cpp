@@ -154,7 +154,9 @@ void FindBarTest::nextAndPreviousWalkTheMatches()
         }
         const auto start = static_cast<std::size_t>(starts[i]);
         QCOMPARE(Selection(f.source()), (TextRange{start, start + 3}));
-        QVERIFY(Bar(f).status()->text().isEmpty());
+        // The match's byte offset, in hex and in decimal.
+        QCOMPARE(Bar(f).status()->text(),
+                 QStringLiteral("Смещение %1 (%2)").arg(start, 8, 16, QLatin1Char('0')).arg(start));
     }
     // The text that is not there: the selection stays, the bar says so.
     const TextRange last = Selection(f.source());
@@ -195,7 +197,9 @@ void FindBarTest::aMatchInTheOutputSelectsItsSource()
     QVERIFY(Bar(f).find(SearchDirection::Forward));
     QCOMPARE(Selection(f.output()), output);
     QCOMPARE(Selection(f.source()), source);
-    QVERIFY(Bar(f).status()->text().isEmpty());
+    QCOMPARE(Bar(f).status()->text(), QStringLiteral("В исходном тексте смещение %1 (%2)")
+                                          .arg(source.start, 8, 16, QLatin1Char('0'))
+                                          .arg(source.start));
 }
 
 void FindBarTest::anEditedOutputSelectsNoSource()

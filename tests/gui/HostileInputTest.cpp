@@ -8,6 +8,7 @@
 #include "table/Decoding.h"
 #include "table/Presets.h"
 #include "ui/CellGrid.h"
+#include "ui/FieldLength.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/WidgetText.h"
 
@@ -40,8 +41,8 @@ using Messages = QList<QPair<QString, QString>>;
 
 namespace {
 
-// A long cell text: with it, 17,000 bytes of a file would make a text of 557 MB.
-constexpr int LongCellText = 32767;
+// The longest text a cell holds: with it, 70,000 bytes of a file would make a text of 573 MB.
+constexpr int LongCellText = MaxFieldCharacters;
 
 const QByteArray KeptSource("kept source");
 const QByteArray StaleOutput("stale output");
@@ -208,9 +209,9 @@ void HostileInputTest::sourceFile_data()
     QTest::newRow("sparse file a byte over 256 MiB")
         << "over.bin" << Make::Sparse << QByteArray() << (256LL << 20) + 1 << plain << true
         << KeptSource << StaleOutput;
-    // 17,000 bytes whose cell holds 32,767 characters would make a text of 557 MB.
+    // 70,000 bytes whose cell holds 8,192 characters would make a text of 573 MB.
     QTest::newRow("cells that make the text too long")
-        << "long cells.txt" << Make::Bytes << QByteArray(17000, 'x') << 0LL
+        << "long cells.txt" << Make::Bytes << QByteArray(70000, 'x') << 0LL
         << CellTexts{{'x', QString(LongCellText, u'y')}} << true << KeptSource << StaleOutput;
     QTest::newRow("Cyrillic and spaces in the path")
         << "папка с пробелами/текст 1.txt" << Make::Bytes << QByteArray("ok\r\n") << 0LL << plain
@@ -265,43 +266,59 @@ void HostileInputTest::charsetFile_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<Entries>("written");
+    // Entries whose text in the file is longer than a cell holds: the file's other lines apply.
+    QTest::addColumn<QList<int>>("keptOut");
 
     QTest::newRow("missing path") << "missing.charset" << Make::Nothing << QByteArray() << 0LL
-                                  << true << Entries{};
+                                  << true << Entries{} << QList<int>{};
     QTest::newRow("folder") << "folder.charset" << Make::Folder << QByteArray() << 0LL << true
-                            << Entries{};
-    QTest::newRow("empty file writes nothing")
-        << "empty.charset" << Make::Bytes << QByteArray() << 0LL << false << Entries{};
+                            << Entries{} << QList<int>{};
+    QTest::newRow("empty file writes nothing") << "empty.charset" << Make::Bytes << QByteArray()
+                                               << 0LL << false << Entries{} << QList<int>{};
     // A line without an index reads as index 0.
     QTest::newRow("a blank line empties entry 0")
-        << "blank.charset" << Make::Bytes << QByteArray("\r\n") << 0LL << false << Entries{{0, ""}};
+        << "blank.charset" << Make::Bytes << QByteArray("\r\n") << 0LL << false << Entries{{0, ""}}
+        << QList<int>{};
     // The lines: "" (ended by NUL), bytes 1-9, bytes 11-12, bytes 14-255; none starts with
     // digits, so each goes to entry 0, and the last one wins from its fifth byte on.
-    QTest::newRow("all 256 byte values") << "all.charset" << Make::Bytes << AllByteValues() << 0LL
-                                         << false << Entries{{0, AllByteValues().mid(18)}};
+    QTest::newRow("all 256 byte values")
+        << "all.charset" << Make::Bytes << AllByteValues() << 0LL << false
+        << Entries{{0, AllByteValues().mid(18)}} << QList<int>{};
     const QByteArray tenMiB(10 << 20, 'q');
-    QTest::newRow("a 10 MiB line")
+    QTest::newRow("a 10 MiB line is kept out")
         << "long.charset" << Make::Bytes << "065=" + tenMiB + "\r\n066=b\r\n"
-        << 0LL << false << Entries{{65, tenMiB}, {66, "b"}};
+        << 0LL << false << Entries{{66, "b"}} << QList<int>{65};
+    const QByteArray longest(LongCellText, 'q');
+    QTest::newRow("a line of the longest entry a cell holds")
+        << "longest.charset" << Make::Bytes << "065=" + longest + "\r\n"
+        << 0LL << false << Entries{{65, longest}} << QList<int>{};
+    QTest::newRow("entries a character longer than a cell holds are kept out")
+        << "longer.charset" << Make::Bytes
+        << "065=" + longest + "q\r\n066=b\r\n067=" + longest + "q\r\n"
+        << 0LL << false << Entries{{66, "b"}} << QList<int>{65, 67};
+    QTest::newRow("a .tbl entry longer than a cell holds is kept out")
+        << "long.tbl" << Make::Bytes << "41=" + longest + "q\n42=b\n"
+        << 0LL << false << Entries{{0x42, "b"}} << QList<int>{0x41};
     const QByteArray nulEnded = QByteArray("065=a|066=b|").replace('|', '\0');
     QTest::newRow("NUL bytes end lines") << "nul.charset" << Make::Bytes << nulEnded << 0LL << false
-                                         << Entries{{65, "a"}, {66, "b"}};
+                                         << Entries{{65, "a"}, {66, "b"}} << QList<int>{};
     QTest::newRow("lone CRs end lines")
         << "cr.charset" << Make::Bytes << QByteArray("065=a\r066=b\r") << 0LL << false
-        << Entries{{65, "a"}, {66, "b"}};
+        << Entries{{65, "a"}, {66, "b"}} << QList<int>{};
     // The index is read from the first three characters only, the text after the fourth:
     // "%11" is 3, and "11111=w" its text.
     QTest::newRow("indices -5, 999, $FF, %11111111")
         << "indices.charset" << Make::Bytes
         << QByteArray("-5=x\r\n999=y\r\n$FF=z\r\n%11111111=w\r\n") << 0LL << false
-        << Entries{{255, "z"}, {3, "11111=w"}};
+        << Entries{{255, "z"}, {3, "11111=w"}} << QList<int>{};
     QTest::newRow("named pipe") << "pipe.charset" << Make::Pipe << QByteArray() << 0LL << true
-                                << Entries{};
+                                << Entries{} << QList<int>{};
     QTest::newRow("sparse file reported as 3 GiB")
-        << "sparse.charset" << Make::Sparse << QByteArray() << (3LL << 30) << true << Entries{};
+        << "sparse.charset" << Make::Sparse << QByteArray() << (3LL << 30) << true << Entries{}
+        << QList<int>{};
     QTest::newRow("Cyrillic and spaces in the path")
         << "мой набор/набор 1.charset" << Make::Bytes << QByteArray("065=\xC6\r\n") << 0LL << false
-        << Entries{{65, "\xC6"}};
+        << Entries{{65, "\xC6"}} << QList<int>{};
 }
 
 void HostileInputTest::charsetFile()
@@ -312,6 +329,7 @@ void HostileInputTest::charsetFile()
     QFETCH(qint64, size);
     QFETCH(bool, refused);
     QFETCH(Entries, written);
+    QFETCH(QList<int>, keptOut);
     CurrentTemporaryFolder folder;
     const QString path = folder.path(name);
     QVERIFY(MakeFile(path, make, bytes, size));
@@ -327,7 +345,22 @@ void HostileInputTest::charsetFile()
     QVERIFY2(!unblocker || !unblocker->finish(), "the reading waited on the pipe");
 
     const Messages message{{"Ошибка", "Ошибка чтения\n" + path}};
-    QCOMPARE(f.prompts.messages(), refused ? message : Messages());
+    if (keptOut.isEmpty()) {
+        QCOMPARE(f.prompts.messages(), refused ? message : Messages());
+    } else {
+        QStringList codes;
+        for (int code : keptOut)
+            codes << QString::number(code);
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("Предупреждение"));
+        const QString& text = f.prompts.messages().constFirst().second;
+        // "Ячейка 65 не изменена", "Ячейки 65, 67 не изменены"
+        QVERIFY2(text.contains(QStringLiteral(" ") + codes.join(QStringLiteral(", ")) +
+                               QStringLiteral(" не измен")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QString::number(MaxFieldCharacters)), qPrintable(text));
+        QVERIFY(text.endsWith(path));
+    }
     SubstitutionTable expected = PlainTable();
     for (auto e = written.cbegin(); e != written.cend(); ++e)
         expected.setEntry(e.key(), e.value().toStdString());
@@ -358,8 +391,8 @@ QTEST_MAIN(HostileInputTest)
 
 enum class Grow
 {
-    PasteIntoCell,   // 32,767 characters pasted into cell 97
-    CharsetAtStart,  // a charset file named at start, with a 4 MiB entry 97
+    PasteIntoCell,   // the most a cell holds, 8,192 characters, pasted into cell 97
+    CharsetAtStart,  // a charset file named at start, with an entry 97 of 8,192 characters
     PasteAtWidthOne, // 171 characters pasted into cell 97: 171 MiB, and CR LF after each
 };
 Q_DECLARE_METATYPE(Grow)
@@ -368,9 +401,10 @@ void HostileInputTest::anOutputAboveTheLimitLeavesTheOldOne_data()
 {
     QTest::addColumn<Grow>("grow");
     QTest::addColumn<qint64>("sourceBytes"); // of the letter a
-    QTest::newRow("32,767 characters pasted into a cell, 1 MiB of source")
+    QTest::newRow("8,192 characters pasted into a cell, 1 MiB of source")
         << Grow::PasteIntoCell << (qint64{1} << 20);
-    QTest::newRow("a charset file with a 4 MiB entry named at start, 1 MiB of scrolly.txt")
+    QTest::newRow("a charset file with an entry of 8,192 characters named at start, 1 MiB of "
+                  "scrolly.txt")
         << Grow::CharsetAtStart << (qint64{1} << 20);
     QTest::newRow("171 characters pasted into a cell at width 1, 1 MiB of source")
         << Grow::PasteAtWidthOne << (qint64{1} << 20);
@@ -385,8 +419,8 @@ void HostileInputTest::anOutputAboveTheLimitLeavesTheOldOne()
     WindowFixture f;
     if (grow == Grow::CharsetAtStart) {
         QVERIFY(WriteFileBytes(folder.path("scrolly.txt"), QByteArray::fromStdString(source)));
-        QVERIFY(
-            WriteFileBytes(folder.path("big.charset"), "097=" + QByteArray(4 << 20, 'y') + "\r\n"));
+        QVERIFY(WriteFileBytes(folder.path("big.charset"),
+                               "097=" + QByteArray(LongCellText, 'y') + "\r\n"));
         LoadStartupFiles(f.context(), {folder.path("big.charset")});
     } else {
         f.source().setBytes(source);
@@ -400,6 +434,7 @@ void HostileInputTest::anOutputAboveTheLimitLeavesTheOldOne()
         QVERIFY(ChooseMenuCommand(*f.window, MenuItem::Paste));
     }
 
+    f.showPostedMessages();
     QCOMPARE(f.prompts.messages().size(), 1);
     QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("Ошибка"));
     QVERIFY(
@@ -409,8 +444,6 @@ void HostileInputTest::anOutputAboveTheLimitLeavesTheOldOne()
     QCOMPARE(f.source().bytes().size(), source.size());
     const auto width = static_cast<std::size_t>(f.window->widthSlider()->value());
     QVERIFY(f.output().bytes() == DecodeAndWrap(source, PlainTable(), width));
-    const std::size_t entry = grow == Grow::PasteIntoCell    ? LongCellText
-                              : grow == Grow::CharsetAtStart ? std::size_t{4} << 20
-                                                             : 171;
+    const std::size_t entry = grow == Grow::PasteAtWidthOne ? 171 : LongCellText;
     QCOMPARE(f.window->table().entry('a').size(), entry);
 }

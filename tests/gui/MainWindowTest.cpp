@@ -1,4 +1,5 @@
 #include "EditorText.h"
+#include "TableEdit.h"
 #include "WindowFixture.h"
 
 #include "ui/CellGrid.h"
@@ -182,8 +183,7 @@ void MainWindowTest::refreshKeepsTheFirstVisibleLine()
     f.context().refreshOutput();
     f.output().scrollLines(120);
     QCOMPARE(f.output().firstVisibleLine(), 120);
-    f.window->table().setEntry('l', "L");
-    f.context().refreshOutput();
+    SetEntries(*f.window, {{'l', "L"}}, TableChanges::Output::Refresh);
     QVERIFY(f.output().bytes().starts_with("Line 0\r\n"));
     QCOMPARE(f.output().firstVisibleLine(), 120);
 }
@@ -223,8 +223,7 @@ void MainWindowTest::refreshKeepsTheTopTextLineOfWrappedLines()
     QVERIFY(line >= 120);
     QVERIFY(textLine < 120);
 
-    f.window->table().setEntry('w', "W");
-    f.context().refreshOutput();
+    SetEntries(*f.window, {{'w', "W"}}, TableChanges::Output::Refresh);
     QCOMPARE(topTextLine(), textLine);
     // Once the editor has wrapped the new text, the same display line is at the top again.
     QTRY_COMPARE(f.output().firstVisibleLine(), line);
@@ -268,13 +267,10 @@ void MainWindowTest::refreshKeepsTheDisplayLineInsideAWrappedLine()
     QCOMPARE(out.firstVisibleLine(), top);
     const long textLine = top / 3;
 
-    if (sameLayout) {
-        f.window->table().setEntry('a', "A");
-    } else {
-        f.window->table().setEntry('c', "");
-        f.window->table().setEntry(' ', " ");
-    }
-    f.context().refreshOutput();
+    if (sameLayout)
+        SetEntries(*f.window, {{'a', "A"}}, TableChanges::Output::Refresh);
+    else
+        SetEntries(*f.window, {{'c', ""}, {' ', " "}}, TableChanges::Output::Refresh);
     // The editor wraps the new text in the background, keeping the line at the top in place.
     const int expected = sameLayout ? top : static_cast<int>(textLine) * 2 + std::min(top % 3, 1);
     QTRY_COMPARE(visibleFromTextLine(200), sameLayout ? 600L : 400L);

@@ -107,10 +107,10 @@ void MenuTest::menuTreeIsExactlyAsDescribed()
                           Command(I::CodePageMacCyrillic, "Mac Cyrillic"),
                           Command(I::CodePageWindows1251, "Windows-1251")}));
     QCOMPARE(Describe(*menus.last()->menu()),
-             QStringList({Command(I::Undo, "Отменить"), Command(I::Redo, "Повторить"), "-",
-                          Command(I::OpenText, "Открыть текст..."),
-                          Command(I::Reread, "Перечитать"), "-", Command(I::Find, "Найти..."), "-",
-                          Command(I::AnalysisWindow, "Окно анализа")}));
+             QStringList(
+                 {Command(I::Undo, "Отменить\tCtrl+Z"), Command(I::Redo, "Повторить\tCtrl+Y"), "-",
+                  Command(I::OpenText, "Открыть текст..."), Command(I::Reread, "Перечитать"), "-",
+                  Command(I::Find, "Найти..."), "-", Command(I::AnalysisWindow, "Окно анализа")}));
 }
 
 void MenuTest::editMenuShowsItsClosingSeparatorLine()

@@ -1,3 +1,4 @@
+#include "TableEdit.h"
 #include "WindowFixture.h"
 
 #include <QScrollBar>
@@ -266,8 +267,7 @@ void PaneCouplingTest::refreshScrollsTheOutputOnly()
     f.output().scrollLines(120);
     // The refresh puts a new text in the output, which starts at its top, then brings the
     // output back to its line.
-    f.window->table().setEntry('l', "L");
-    f.context().refreshOutput();
+    SetEntries(*f.window, {{'l', "L"}}, TableChanges::Output::Refresh);
     RunPendingEvents();
     QVERIFY(f.output().bytes().starts_with("Line 0"));
     QCOMPARE(f.output().firstVisibleLine(), 120);

@@ -1,9 +1,15 @@
+#include "EditorText.h"
 #include "MenuCommand.h"
+#include "TableEdit.h"
 #include "WindowFixture.h"
 
+#include "ui/MenuCommands.h"
+#include "ui/TableChanges.h"
 #include "ui/WidgetText.h"
 
 #include <QSlider>
+
+#include <new>
 
 namespace {
 
@@ -28,6 +34,9 @@ private slots:
     void splitCutsTheSourceAndRefreshes_data();
     void splitCutsTheSourceAndRefreshes();
     void splitAgainCutsThroughTheFirstLineBreaks();
+    void splitThatRunsOutOfMemoryLeavesBothPanes_data();
+    void splitThatRunsOutOfMemoryLeavesBothPanes();
+    void splitWhoseOutputWouldBeTooLongChangesNothing();
     void splitRefusesAnAnswerBelowOne_data();
     void splitRefusesAnAnswerBelowOne();
     void capitaliseShowsTheResultInTheOutputOnly_data();
@@ -120,6 +129,79 @@ void ReshapeCommandsTest::splitAgainCutsThroughTheFirstLineBreaks()
     QVERIFY(f.prompts.messages().isEmpty());
 }
 
+void ReshapeCommandsTest::splitThatRunsOutOfMemoryLeavesBothPanes_data()
+{
+    QTest::addColumn<bool>("inTheOutput"); // else as the source takes its new text
+    QTest::newRow("as the output takes its new text") << true;
+    QTest::newRow("as the source takes its new text") << false;
+}
+
+// "Разбить длиной N..." with N = 1 on a long text that ran out of memory said that the table and
+// the texts stayed as they were, yet the source pane held the split text and the output the old
+// one, out of step line for line.
+void ReshapeCommandsTest::splitThatRunsOutOfMemoryLeavesBothPanes()
+{
+    QFETCH(bool, inTheOutput);
+    WindowFixture f;
+    const std::string source = "ABC\r\nDEF\r\n";
+    f.source().setBytes(source);
+    f.context().tableChanges.apply(
+        [](SubstitutionTable& table) {
+            table.setEntry('A', "x");
+            return TableChanges::Cells().set('A');
+        },
+        TableChanges::Output::Refresh);
+    const std::string output = f.output().bytes();
+    QCOMPARE(output, "xBC\r\nDEF\r\n");
+    // The allocation that fails, once.
+    TextPane& failing = inTheOutput ? f.output() : f.source();
+    bool fail = true;
+    const auto connection = connect(&failing, &TextPane::textAboutToChange, this, [&fail] {
+        if (std::exchange(fail, false))
+            throw std::bad_alloc();
+    });
+    f.prompts.answer(Question::SplitLength, "1");
+
+    // Run as the menu runs it, without QAction's frames, which unwinding would leak.
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, RunMenuCommand(f.context(), MenuItem::SplitIntoLines));
+    disconnect(connection);
+    f.runPostedRefresh();
+    QCOMPARE(f.source().bytes(), source);
+    QCOMPARE(EditorBytes(f.source()), source);
+    QCOMPARE(f.output().bytes(), output);
+    QCOMPARE(EditorBytes(f.output()), output);
+}
+
+// Cut into lines of 1, the source's output would pass the window's 512 MiB by its line breaks:
+// nothing is cut, and the message says why.
+void ReshapeCommandsTest::splitWhoseOutputWouldBeTooLongChangesNothing()
+{
+    WindowFixture f;
+    std::string source = std::string(65000, 'A') + "\r\n";
+    for (int line = 0; line < 32000; ++line)
+        source += std::string(62, 'b') + "\r\n";
+    f.source().setBytes(source);
+    f.output().setBytes(StaleOutput);
+    // 65,000 times 8,192 characters and the rest: 534,530,002 bytes, within 512 MiB; cut into
+    // lines of one, 4,226,004 more.
+    f.context().tableChanges.apply(
+        [](SubstitutionTable& table) {
+            table.setEntry('A', std::string(8192, 'x'));
+            return TableChanges::Cells().set('A');
+        },
+        TableChanges::Output::Keep);
+    f.prompts.answer(Question::SplitLength, "1");
+
+    QVERIFY(ChooseMenuCommand(*f.window, MenuItem::SplitIntoLines));
+    f.showPostedMessages();
+    QCOMPARE(f.prompts.messages().size(), 1);
+    QCOMPARE(f.prompts.messages().constFirst().first, QStringLiteral("Ошибка"));
+    QVERIFY2(f.prompts.messages().constFirst().second.startsWith(QStringLiteral("Текст не разбит")),
+             qPrintable(f.prompts.messages().constFirst().second));
+    QVERIFY(f.source().bytes() == source);
+    QCOMPARE(f.output().bytes(), StaleOutput);
+}
+
 void ReshapeCommandsTest::splitRefusesAnAnswerBelowOne_data()
 {
     QTest::addColumn<QString>("answer");
@@ -138,7 +220,7 @@ void ReshapeCommandsTest::splitRefusesAnAnswerBelowOne()
     WindowFixture f;
     f.source().setBytes("ABCDEFGHI");
     f.output().setBytes(StaleOutput);
-    f.window->table().setEntry('A', "x");
+    SetEntries(*f.window, {{'A', "x"}});
     const SubstitutionTable table = f.window->table();
     f.prompts.answer(Question::SplitLength, answer);
 

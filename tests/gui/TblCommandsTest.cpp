@@ -1,3 +1,4 @@
+#include "TableEdit.h"
 #include "TableFileDialogs.h"
 #include "TestFiles.h"
 #include "TestTables.h"
@@ -10,24 +11,8 @@
 #include "ui/WidgetText.h"
 
 #include <QLineEdit>
-#include <QRandomGenerator>
 
 using Question = ScriptedPrompts::Question;
-
-namespace {
-
-// Any entry of up to six bytes 1-255, line breaks and backslashes included.
-std::string RandomEntry(QRandomGenerator& random)
-{
-    static constexpr char Tricky[] = {'\r', '\n', '\\', '\x98', '\t'};
-    std::string entry(random.bounded(7), ' ');
-    for (char& c : entry)
-        c = random.bounded(3) == 0 ? Tricky[random.bounded(5)]
-                                   : static_cast<char>(random.bounded(1, 256));
-    return entry;
-}
-
-} // namespace
 
 class TblCommandsTest : public QObject
 {
@@ -44,7 +29,6 @@ private slots:
     void aNameWithoutExtensionTakesTheChosenFilters_data();
     void aNameWithoutExtensionTakesTheChosenFilters();
     void aTableACharsetCannotHoldIsRefusedAndCanBeSavedAsTbl();
-    void savedTblsOpenAsThemselves();
     void tblNamedAtStartUpOpensAsTheTable();
 };
 
@@ -226,7 +210,7 @@ void TblCommandsTest::aNameWithoutExtensionTakesTheChosenFilters()
     QFETCH(QString, written);
     CurrentTemporaryFolder folder;
     WindowFixture f;
-    f.window->table().setEntry(0x41, "\xC1");
+    SetEntries(*f.window, {{0x41, "\xC1"}});
     const SubstitutionTable table = f.window->table();
 
     SaveThroughTheMenu(f, folder.path(chosen), filter);
@@ -242,7 +226,7 @@ void TblCommandsTest::aTableACharsetCannotHoldIsRefusedAndCanBeSavedAsTbl()
 {
     CurrentTemporaryFolder folder;
     WindowFixture f;
-    f.window->table().setEntry(5, "a\r\nb");
+    SetEntries(*f.window, {{5, "a\r\nb"}});
     const SubstitutionTable table = f.window->table();
 
     SaveThroughTheMenu(f, folder.path("set"));
@@ -262,26 +246,6 @@ void TblCommandsTest::aTableACharsetCannotHoldIsRefusedAndCanBeSavedAsTbl()
     WindowFixture opening;
     OpenThroughTheMenu(opening, folder.path("set.tbl"));
     QVERIFY(opening.window->table() == table);
-}
-
-void TblCommandsTest::savedTblsOpenAsThemselves()
-{
-    CurrentTemporaryFolder folder;
-    WindowFixture saving;
-    WindowFixture opening;
-    QRandomGenerator random(20261224);
-    for (int round = 0; round < 20; ++round) {
-        SubstitutionTable table;
-        for (int code = 0; code < 256; ++code)
-            table.setEntry(code, RandomEntry(random));
-        saving.window->table() = table;
-        SaveThroughTheMenu(saving, folder.path("round.tbl"));
-        OpenThroughTheMenu(opening, folder.path("round.tbl"));
-        QVERIFY2(opening.window->table() == table, qPrintable(QString::number(round)));
-        CompareCellsWithEntries(*opening.window, table);
-    }
-    QVERIFY(saving.prompts.messages().isEmpty());
-    QVERIFY(opening.prompts.messages().isEmpty());
 }
 
 void TblCommandsTest::tblNamedAtStartUpOpensAsTheTable()

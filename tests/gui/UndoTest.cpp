@@ -5,6 +5,7 @@
 
 #include "table/Decoding.h"
 #include "ui/CellGrid.h"
+#include "ui/FindBar.h"
 #include "ui/MenuCommands.h"
 #include "ui/WidgetText.h"
 
@@ -74,7 +75,9 @@ private slots:
     void everyTableCommandIsOneStep();
     void keysUndoWhereNoTextFieldHasTheFocus_data();
     void keysUndoWhereNoTextFieldHasTheFocus();
-    void inATextFieldTheKeysStayTheFields();
+    void inThePanesAndTheFindBarTheKeysStayTheirOwn();
+    void inTheCellsAndTheSubstitutionFieldTheKeysAreTheTables_data();
+    void inTheCellsAndTheSubstitutionFieldTheKeysAreTheTables();
     void typingInACellIsOneStepUntilTheFocusLeaves();
     void undoBringsBackAnEditedCellZero();
     void aNewChangeDropsWhatWasUndone();
@@ -209,38 +212,101 @@ void UndoTest::keysUndoWhereNoTextFieldHasTheFocus()
     QCOMPARE(f.output().bytes(), Decoded(f));
 }
 
-void UndoTest::inATextFieldTheKeysStayTheFields()
+void UndoTest::inThePanesAndTheFindBarTheKeysStayTheirOwn()
 {
     WindowFixture f;
     f.source().setBytes("q");
     RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
     const Shown layout = ShownBy(f);
 
-    QLineEdit* field = f.window->substitutionField();
-    field->setFocus();
-    field->setCursorPosition(5);
-    QTest::keyClick(field, 'k');
-    PressUndo(field);
-    QCOMPARE(field->text(), QStringLiteral("podst"));
-    QVERIFY(ShownBy(f) == layout);
-
     f.source().setFocus();
     QTest::keyClick(&f.source(), 'w');
     QCOMPARE(f.source().bytes(), "wq");
     PressUndo(&f.source());
     QCOMPARE(f.source().bytes(), "q");
+    PressRedo(&f.source(), QStringLiteral("Ctrl+Y"));
+    QCOMPARE(f.source().bytes(), "wq");
     QVERIFY(ShownBy(f) == layout);
 
-    // In a cell, its own undo takes its text back, and the entry follows the cell.
-    QLineEdit* cell = f.window->cells().cell('q');
-    cell->setFocus();
-    cell->setCursorPosition(1);
-    QTest::keyClick(cell, 'w');
-    QCOMPARE(f.window->table().entry('q'), "\xDFw");
-    PressUndo(cell);
-    QCOMPARE(cell->text(), QStringLiteral("Я"));
+    RunMenuCommand(f.context(), MenuItem::Find);
+    QLineEdit* field = f.context().findBar.textField();
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, 'k');
+    PressUndo(field);
+    QCOMPARE(field->text(), QString());
     QVERIFY(ShownBy(f) == layout);
-    QCOMPARE(f.output().bytes(), "\xDF");
+}
+
+void UndoTest::inTheCellsAndTheSubstitutionFieldTheKeysAreTheTables_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("redoKey");
+    QTest::addColumn<bool>("cyrillic");
+    QTest::newRow("the next cell, after Tab") << "next cell"
+                                              << "Ctrl+Y" << false;
+    QTest::newRow("the next cell, Ctrl+Shift+Z") << "next cell"
+                                                 << "Ctrl+Shift+Z" << false;
+    QTest::newRow("the next cell, Cyrillic layout") << "next cell"
+                                                    << "Ctrl+Y" << true;
+    QTest::newRow("the cell typed into") << "same cell"
+                                         << "Ctrl+Shift+Z" << false;
+    QTest::newRow("the substitution field") << "substitution field"
+                                            << "Ctrl+Y" << false;
+    QTest::newRow("the substitution field, Cyrillic layout") << "substitution field"
+                                                             << "Ctrl+Shift+Z" << true;
+}
+
+// After typing into a cell and pressing Tab, Ctrl+Z in the next cell did nothing: that cell's
+// own undo was empty. The keys there are the table's, as everywhere outside the panes.
+void UndoTest::inTheCellsAndTheSubstitutionFieldTheKeysAreTheTables()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, redoKey);
+    QFETCH(bool, cyrillic);
+    WindowFixture f;
+    f.source().setBytes("AB");
+    RunMenuCommand(f.context(), MenuItem::LayoutUpperCase);
+    const Shown layout = ShownBy(f);
+    QLineEdit* a = f.window->cells().cell('A');
+    a->setFocus();
+    a->selectAll();
+    TypeText(a, QStringLiteral("xy"));
+    QLineEdit* target = a;
+    if (where == QLatin1String("next cell")) {
+        QTest::keyClick(a, Qt::Key_Tab);
+        target = f.window->cells().cell('B');
+    } else if (where == QLatin1String("substitution field")) {
+        target = f.window->substitutionField();
+    }
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QString targetText = target->text();
+    f.runPostedRefresh();
+    QCOMPARE(f.output().bytes(), "xyB");
+    const Shown typed = ShownBy(f);
+
+    // The typing is one step, whole, and the layout preset the one before it.
+    PressUndo(target, cyrillic);
+    QVERIFY(ShownBy(f) == layout);
+    QCOMPARE(f.output().bytes(), "AB");
+    PressUndo(target, cyrillic);
+    QCOMPARE(f.window->table().entry('q'), "q");
+    PressRedo(target, redoKey, cyrillic);
+    PressRedo(target, redoKey, cyrillic);
+    QVERIFY(ShownBy(f) == typed);
+    QCOMPARE(f.output().bytes(), "xyB");
+    // The field's own text is no step: the keys left it as it was.
+    if (target != a)
+        QCOMPARE(target->text(), targetText);
+
+    // Typing after an undo is a step of its own.
+    PressUndo(target, cyrillic);
+    a->setFocus();
+    a->setCursorPosition(1);
+    QTest::keyClick(a, 'z');
+    QCOMPARE(f.window->table().entry('A'), "Az");
+    PressUndo(a, cyrillic);
+    QVERIFY(ShownBy(f) == layout);
 }
 
 void UndoTest::typingInACellIsOneStepUntilTheFocusLeaves()

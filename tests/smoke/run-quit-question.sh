@@ -7,15 +7,6 @@ set -euo pipefail
 binary=$1
 source "$(dirname "$0")/xvfb.sh"
 
-fail() {
-    echo "smoke: $*" >&2
-    exit 1
-}
-
-still_running() {
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended without a word"
-}
-
 # An empty working folder: no scrolly.txt is loaded.
 (cd "$work" && exec "$binary") &
 app_pid=$!
@@ -29,14 +20,14 @@ xdotool key Tab Tab Tab Tab Tab Tab Tab x
 xdotool key Escape
 question=$(find_question)
 [ -n "$question" ] || fail "no question after Escape with the table changed"
-still_running
+still_running "without a word"
 echo "smoke: the question came up"
 
 # Escape on the question is "Отмена": the question goes, the program stays.
 xdotool windowfocus --sync "$question"
 xdotool key Escape
 wait_question_gone || fail "the question stayed"
-still_running
+still_running "without a word"
 echo "smoke: Отмена went back to the window"
 
 xdotool windowfocus --sync "$window"

@@ -17,6 +17,20 @@ still_running() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended after $1"
 }
 
+# Waits up to 5 s for the Scrolly.txt button's file to come, and fails unless it holds $1.
+expect_scrolly() {
+    for _ in $(seq 50); do
+        [ -s "$work/run/scrolly.txt" ] && break
+        sleep 0.1
+    done
+    printf "$1" >"$work/expected"
+    cmp -s "$work/expected" "$work/run/scrolly.txt" || {
+        od -c "$work/run/scrolly.txt" >&2 || true
+        fail "$2"
+    }
+    rm -f "$work/run/scrolly.txt"
+}
+
 # Escape with the table changed brings the question; Escape on it is "Отмена".
 expect_question() {
     xdotool windowfocus --sync "$window"
@@ -46,27 +60,18 @@ for layout in us,ru ru; do
     # Ctrl+A in the source pane, then Backspace: the pane is empty. The output keeps "abc",
     # since editing the source pane does not refresh it; the Scrolly.txt button writes both.
     xdotool key Tab ctrl+End ctrl+Cyrillic_ef BackSpace Tab Tab space
-    for _ in $(seq 50); do
-        [ -s "$work/run/scrolly.txt" ] && break
-        sleep 0.1
-    done
-    printf 'abc\r\n\r\n' >"$work/expected"
-    cmp -s "$work/expected" "$work/run/scrolly.txt" || {
-        od -c "$work/run/scrolly.txt" >&2 || true
-        fail "Ctrl+A did not select the source pane's text"
-    }
+    expect_scrolly 'abc\r\n\r\n' "Ctrl+A did not select the source pane's text"
 
-    # Ctrl+F opens the find bar, which keeps the Escape that closes it.
-    xdotool key ctrl+Cyrillic_a
-    sleep 0.3
-    xdotool key Escape
-    sleep 0.5
-    still_running "Escape: Ctrl+F did not open the find bar"
+    # Ctrl+F opens the find bar on the source pane, searched last, and its field takes the
+    # letters; Escape closes it and gives the pane the focus back, where "x" goes. Without the
+    # bar, the letters go nowhere and Escape ends the program: no scrolly.txt comes.
+    xdotool key ctrl+Cyrillic_a Cyrillic_ya Cyrillic_ya Escape x Tab Tab space
+    expect_scrolly 'abc\r\nx\r\n' "Ctrl+F and Escape: the find bar did not take the keys"
 
-    # From the source pane, Tab reaches the output pane, the button, the slider, the
-    # substitution field, cell 0 and cell 1; a letter there changes the table. Shift+Tab
-    # goes back to the button, which is no text field, so that the keys undo and redo.
-    xdotool key Tab Tab Tab Tab Tab Tab x shift+Tab shift+Tab shift+Tab shift+Tab
+    # From the button, Tab reaches the slider, the substitution field, cell 0 and cell 1; a
+    # letter there changes the table. Shift+Tab goes back to the button, which is no text
+    # field, so that the keys undo and redo.
+    xdotool key Tab Tab Tab Tab x shift+Tab shift+Tab shift+Tab shift+Tab
     xdotool key ctrl+Cyrillic_ya ctrl+shift+Cyrillic_YA
     expect_question "Ctrl+Z and Ctrl+Shift+Z"
     still_running "Ctrl+Z and Ctrl+Shift+Z"
@@ -74,9 +79,7 @@ for layout in us,ru ru; do
     expect_question "Ctrl+Z and Ctrl+Y"
     still_running "Ctrl+Z and Ctrl+Y"
     # Undone once more, the table is as it was at start: Escape ends without a question.
-    xdotool key ctrl+Cyrillic_ya
-    sleep 0.3
-    xdotool key Escape
+    xdotool key ctrl+Cyrillic_ya Escape
     wait_for_exit "$app_pid" || fail "Ctrl+Z did not undo: the program did not end"
     [ "$exit_status" -eq 0 ] || fail "exit code $exit_status"
     echo "smoke ($layout): Ctrl+A, Ctrl+F, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y work"

@@ -5,8 +5,10 @@
 work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# -displayfd lets the server choose a free display number and tell it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -displayfd lets the server choose a free display number and tell it. A test may set
+# xvfb_screen (WIDTHxHEIGHTxDEPTH) before sourcing this.
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 50); do
     [ -s "$work/display" ] && break
@@ -14,6 +16,17 @@ for _ in $(seq 50); do
 done
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM
+
+# Ends the test with the message.
+fail() {
+    echo "smoke: $*" >&2
+    exit 1
+}
+
+# Fails unless the program (app_pid) still runs; the argument says how it ended.
+still_running() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended ${1:-}"
+}
 
 # Prints the id of the program's main window once it is shown, or fails after 20 s.
 find_main_window() {

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
+
 // Answers the program's questions from a script. A question nobody scripted is recorded as
 // unexpected and answered as if the user cancelled; tests check `unexpected()` is empty.
 class ScriptedPrompts final : public Prompts
@@ -29,6 +31,9 @@ public:
         m_script.append({Question::SaveCharsetPath, path, filter});
     }
 
+    // Called as each message is shown, to note what the program was doing at that moment.
+    void onMessage(std::function<void()> hook) { m_onMessage = std::move(hook); }
+
     const QList<QPair<QString, QString>>& messages() const { return m_messages; }
     const QStringList& unexpected() const { return m_unexpected; }
     bool allAnswered() const { return m_script.isEmpty(); }
@@ -51,6 +56,8 @@ public:
     void showMessage(const QString& title, const QString& text) override
     {
         m_messages.append({title, text});
+        if (m_onMessage)
+            m_onMessage();
     }
     // Unscripted, it is answered "Отмена": the program goes on.
     SaveAnswer askSaveTable() override
@@ -82,5 +89,6 @@ private:
 
     QList<Answer> m_script;
     QList<QPair<QString, QString>> m_messages;
+    std::function<void()> m_onMessage;
     QStringList m_unexpected;
 };

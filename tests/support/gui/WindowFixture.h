@@ -3,6 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "table/SubstitutionTable.h"
 #include "ui/CommandContext.h"
+#include "ui/DeferredMessages.h"
 #include "ui/MainWindow.h"
 #include "ui/SourceFileCommands.h"
 #include "ui/TextPane.h"
@@ -36,6 +37,13 @@ struct WindowFixture
     void runPostedRefresh() const
     {
         QCoreApplication::sendPostedEvents(&output(), QEvent::MetaCall);
+    }
+
+    // The messages that wait for the event loop (a failed refresh's, a refused paste's) are
+    // shown, as they are once the window has handled the events waiting.
+    void showPostedMessages() const
+    {
+        QCoreApplication::sendPostedEvents(&window->messages(), QEvent::MetaCall);
     }
 
     // Loads the file as a drop or the command line does.
