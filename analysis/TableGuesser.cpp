@@ -371,7 +371,8 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
 {
     GuessResult result;
     result.table = settings.start;
-    const std::array<std::uint64_t, 256> counts = CountBytes(texts);
+    const std::array<std::uint64_t, 256> counts =
+        settings.counts ? *settings.counts : CountBytes(texts);
     for (int b = 0; b < 256; ++b)
         result.occurring[b] = counts[b] > 0;
 

@@ -32,6 +32,8 @@ struct GuessSettings
     std::function<void(double)> progress;
     // Scales the search's work: 1 is the default; less is quicker and less sure.
     double effort = 1.0;
+    // Of each byte value, over the whole input when the texts are a sample of it.
+    std::optional<std::array<std::uint64_t, 256>> counts;
 };
 
 // How a guess found its table.

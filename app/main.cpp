@@ -1,11 +1,25 @@
+#include "app/InformationText.h"
 #include "app/Startup.h"
 
+#include "source/FileDescriptor.h"
 #include "ui/GuardedApplication.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer on standard output, before anything of the window is made;
+    // an answer that cannot be written is a failure, said in one line.
+    if (const auto text = InformationText({argv + 1, argv + argc})) {
+        if (WriteAll(STDOUT_FILENO, *text))
+            return 0;
+        std::fprintf(stderr, "quillvane: cannot write standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
     // Under a file-size limit (`ulimit -f`) the signal would end the program and lose the
     // table; ignored, a write past the limit fails with EFBIG and the failure is shown.
     std::signal(SIGXFSZ, SIG_IGN);

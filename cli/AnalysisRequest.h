@@ -8,7 +8,7 @@
 // and their options.
 struct AnalysisRequest
 {
-    std::optional<std::string> guessTablePath; // --guess-table OUT
+    std::optional<std::string> guessTablePath; // --guess-table OUT; none: standard output
     std::optional<std::string> language;       // --language ru|en; none: the guesser picks
     std::optional<std::string> cribWord;       // --crib WORD, as typed (UTF-8 or Windows-1251)
     bool cribSteps = false;                    // --crib-steps

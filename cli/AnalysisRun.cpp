@@ -6,18 +6,23 @@
 #include "cli/ChunkedReading.h"
 #include "cli/ErrorMessage.h"
 #include "cli/EscapedText.h"
+#include "cli/InputSample.h"
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
+#include "cli/TextCharset.h"
 #include "cli/Warning.h"
+#include "source/FileDescriptor.h"
 #include "table/CharsetFile.h"
 #include "table/TblFile.h"
 #include "table/Utf8Reading.h"
-#include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -25,27 +30,36 @@ namespace {
 constexpr std::size_t ListedMatches = 1000;
 // Bytes of decoded text shown on each side of a match.
 constexpr std::size_t ContextBytes = 24;
+// The most places the crib search looks at in one go, which bounds what it holds of their
+// matches.
+constexpr std::size_t PlacesAtOnce = 64 * 1024;
+// What the detection scores of a text (analysis/CodePageDetection); no more of it is read.
+constexpr std::size_t DetectedBytes = 64 * 1024;
 
-Result<std::vector<std::string>> ReadInputs(const CommandLine& line)
+// The work on one input: memory running out is told as that input's failure.
+template <typename Work>
+auto OnInput(const std::optional<std::string>& input, Work&& work) -> decltype(work())
 {
-    std::vector<std::string> texts;
-    const PageBuffer buffer(line.bufferSize);
-    for (const std::optional<std::string>& input : line.inputs) {
-        std::string text;
-        Result<void> read = ReadInChunks(input, buffer.span(), [&](std::string_view chunk) {
-            text += chunk;
-            return Result<void>();
-        });
-        if (!read.ok())
-            return read.error();
-        texts.push_back(std::move(text));
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return Error{ErrorKind::ReadFailed, ENOMEM, QuotedName(input, "standard input")};
     }
-    return texts;
 }
 
-std::vector<std::string_view> Views(const std::vector<std::string>& texts)
+// A score with two decimals; a rounding below zero is 0.00, not "-0.00".
+std::string FormatScore(double value)
 {
-    return {texts.begin(), texts.end()};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return std::string(text) == "-0.00" ? "0.00" : text;
+}
+
+CribOptions CribSettings(const CommandLine& line)
+{
+    CribOptions options;
+    options.equalSteps = line.analysis.cribSteps;
+    return options;
 }
 
 // The word as Windows-1251: typed in UTF-8 (as terminals send it) it is converted; bytes that
@@ -74,10 +88,11 @@ std::string Hex(std::uint8_t byte)
     return text;
 }
 
-// Text in the output's encoding: Windows-1251, or UTF-8 with --utf8.
+// A report's Windows-1251 text as it is shown: in the locale's character set, or UTF-8 with
+// --utf8.
 std::string Shown(const CommandLine& line, std::string_view text)
 {
-    return line.utf8 ? ConvertWindows1251ToUtf8(text) : std::string(text);
+    return TextCharset::ForReports(line.utf8).Text(text);
 }
 
 // A character as EscapeText shows it, without the quotes.
@@ -87,21 +102,29 @@ std::string EscapedCharacter(std::uint8_t character)
     return escaped.substr(1, escaped.size() - 2);
 }
 
-std::string DescribeMatch(const CommandLine& line, std::string_view text, std::size_t wordLength,
+// A match of the crib: `at` in the window of the input held, `offset` in the input.
+struct CribPlace
+{
+    std::string_view window;
+    std::size_t at;
+    std::uint64_t offset;
+};
+
+std::string DescribeMatch(const CommandLine& line, const CribPlace& place, std::size_t wordLength,
                           const CribMatch& match, const SubstitutionTable& given)
 {
     SubstitutionTable table = given;
     for (const CribMatch::Entry& entry : match.entries)
         table.setEntry(entry.byte, OneCharText(entry.character));
-    std::string out = std::to_string(match.offset) + "  ";
+    const std::string_view text = place.window;
+    std::string out = std::to_string(place.offset) + "  ";
     for (std::size_t k = 0; k < wordLength; ++k)
-        out += Hex(static_cast<std::uint8_t>(text[match.offset + k])) +
-               (k + 1 < wordLength ? " " : "");
+        out += Hex(static_cast<std::uint8_t>(text[place.at + k])) + (k + 1 < wordLength ? " " : "");
     out += " ";
     for (const CribMatch::Entry& entry : match.entries)
         out += " " + Hex(entry.byte) + "=" + EscapedCharacter(entry.character);
-    const std::size_t from = match.offset >= ContextBytes ? match.offset - ContextBytes : 0;
-    const std::size_t to = std::min(text.size(), match.offset + wordLength + ContextBytes);
+    const std::size_t from = place.at >= ContextBytes ? place.at - ContextBytes : 0;
+    const std::size_t to = std::min(text.size(), place.at + wordLength + ContextBytes);
     std::string decoded;
     for (std::size_t i = from; i < to; ++i)
         decoded += table.entry(static_cast<std::uint8_t>(text[i]));
@@ -114,58 +137,109 @@ std::string DescribeMatch(const CommandLine& line, std::string_view text, std::s
     return Shown(line, out) + "\n";
 }
 
-Result<void> ListCribMatches(const CommandLine& line, const std::vector<std::string>& texts,
-                             const std::string& word, const GivenTable& given)
+// Lists the matches of the crib in one input as its bytes come, holding only a window of them:
+// from the context before the next place to look at, to the end of what has been read.
+Result<void> ListMatchesIn(const CommandLine& line, const std::optional<std::string>& input,
+                           const std::string& word, const GivenTable& given, std::span<char> buffer,
+                           Output& output)
+{
+    CribOptions options = CribSettings(line);
+    options.maxMatches = PlacesAtOnce; // every match of a slice of places, to count them all
+    std::string window;
+    std::uint64_t base = 0;  // where the window stands in the input
+    std::size_t next = 0;    // in the window: the first place not looked at yet
+    std::uint64_t found = 0; // matches so far
+    std::string report;
+    // Looks at the places whose word, and the context after it, the window holds: every one
+    // left at the end of the input.
+    const auto look = [&](bool atEnd) {
+        const std::size_t after = atEnd ? 0 : ContextBytes;
+        while (window.size() >= next + word.size() + after) {
+            const std::size_t places =
+                std::min(window.size() - word.size() - after + 1 - next, PlacesAtOnce);
+            const std::vector<CribMatch> matches =
+                FindCribMatches(std::string_view(window).substr(next, places + word.size() - 1),
+                                word, given.table, given.written, options);
+            for (const CribMatch& match : matches) {
+                if (found++ < ListedMatches) {
+                    const CribPlace place{window, next + match.offset, base + next + match.offset};
+                    report += DescribeMatch(line, place, word.size(), match, given.table);
+                }
+            }
+            next += places;
+        }
+        const std::size_t dropped = next > ContextBytes ? next - ContextBytes : 0;
+        window.erase(0, dropped);
+        base += dropped;
+        next -= dropped;
+    };
+    const Result<void> read = ReadInChunks(input, buffer, [&](std::string_view chunk) {
+        window += chunk;
+        look(false);
+        return Result<void>();
+    });
+    if (!read.ok())
+        return read.error();
+    look(true);
+    if (found > ListedMatches)
+        report += "... and " + std::to_string(found - ListedMatches) + " more\n";
+    report += std::to_string(found) + (found == 1 ? " match" : " matches") + "\n";
+    return output.Write(report);
+}
+
+Result<void> ListCribMatches(const CommandLine& line, const std::string& word,
+                             const GivenTable& given)
 {
     Output output;
     if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
         return opened;
-    CribOptions options;
-    options.equalSteps = line.analysis.cribSteps;
-    std::string report;
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        const std::vector<CribMatch> matches =
-            FindCribMatches(texts[t], word, given.table, given.written, options);
-        if (texts.size() > 1)
-            report += QuotedName(line.inputs[t], "standard input") + ":\n";
-        for (std::size_t m = 0; m < std::min(matches.size(), ListedMatches); ++m)
-            report += DescribeMatch(line, texts[t], word.size(), matches[m], given.table);
-        if (matches.size() > ListedMatches)
-            report += "... and " + std::to_string(matches.size() - ListedMatches) + " more\n";
-        report +=
-            std::to_string(matches.size()) + (matches.size() == 1 ? " match" : " matches") + "\n";
+    const PageBuffer buffer(line.bufferSize);
+    for (const std::optional<std::string>& input : line.inputs) {
+        if (line.inputs.size() > 1) {
+            const std::string name =
+                QuotedName(input, "standard input", TextCharset::ForReports(line.utf8));
+            if (Result<void> written = output.Write(name + ":\n"); !written.ok())
+                return written;
+        }
+        const Result<void> listed = OnInput(
+            input, [&] { return ListMatchesIn(line, input, word, given, buffer.span(), output); });
+        if (!listed.ok())
+            return listed;
     }
-    if (Result<void> written = output.Write(report); !written.ok())
-        return written;
     return output.Commit();
 }
 
-Result<void> Detect(const CommandLine& line, const std::vector<std::string>& texts)
+Result<void> Detect(const CommandLine& line)
 {
     Output output;
     if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
         return opened;
     std::string report;
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        const std::string_view text = texts[t];
+    for (const std::optional<std::string>& input : line.inputs) {
+        const Result<std::string> read =
+            OnInput(input, [&] { return ReadStart(input, DetectedBytes); });
+        if (!read.ok())
+            return read.error();
+        const std::string_view text = read.value();
         const CodePageDetection detection = DetectCodePage({&text, 1});
         if (!detection.error.empty())
             return Error{ErrorKind::InvalidArgument, 0, detection.error};
         // An empty text has no score to show: nothing in it tells one code page from another.
-        char score[64] = "an empty text";
-        if (!text.empty())
-            std::snprintf(score, sizeof score, "%.2f bits per character",
-                          detection.bitsPerCharacter);
-        report +=
-            QuotedName(line.inputs[t], "standard input") + ": " + detection.name + " (" + score;
+        const std::string score =
+            text.empty() ? "an empty text"
+                         : FormatScore(detection.bitsPerCharacter) + " bits per character";
+        // The file's name is shown as names are; the rest is Windows-1251 (a layout preset's
+        // name is Cyrillic).
+        std::string rest = ": " + detection.name + " (" + score;
         if (!detection.alike.empty() && detection.name != "none") {
-            report += "; decoded alike by";
+            rest += "; decoded alike by";
             for (std::size_t k = 0; k < detection.alike.size(); ++k)
-                report += (k ? ", " : " ") + detection.alike[k];
+                rest += (k ? ", " : " ") + detection.alike[k];
         }
-        report += ")\n";
+        report += QuotedName(input, "standard input", TextCharset::ForReports(line.utf8)) +
+                  Shown(line, rest) + ")\n";
     }
-    if (Result<void> written = output.Write(Shown(line, report)); !written.ok())
+    if (Result<void> written = output.Write(report); !written.ok())
         return written;
     return output.Commit();
 }
@@ -188,7 +262,7 @@ std::string MethodName(const GuessResult& guess)
     return "empty text";
 }
 
-void PrintSummary(const GuessResult& guess, const GivenTable& given)
+Result<void> PrintSummary(const GuessResult& guess, const GivenTable& given)
 {
     int mapped = 0, fixed = 0;
     std::vector<int> unsure;
@@ -206,30 +280,65 @@ void PrintSummary(const GuessResult& guess, const GivenTable& given)
                      [&](int a, int b) { return guess.confidence[a] < guess.confidence[b]; });
     std::string summary = "language: " + std::string(LanguageCode(guess.language)) + "\n";
     summary += "found as: " + MethodName(guess) + "\n";
-    char score[64];
-    std::snprintf(score, sizeof score, "%.2f", guess.bitsPerCharacter);
-    summary += "score: " + std::string(score) + " bits per character\n";
+    summary += "score: " + FormatScore(guess.bitsPerCharacter) + " bits per character\n";
     summary += "bytes mapped: " + std::to_string(mapped) + " (" + std::to_string(fixed) +
                " given entries kept)\n";
     summary += "least sure:";
     for (std::size_t i = 0; i < std::min<std::size_t>(5, unsure.size()); ++i) {
         const auto byte = static_cast<std::uint8_t>(unsure[i]);
+        char score[16];
         std::snprintf(score, sizeof score, " %.0f%%", 100 * guess.confidence[byte]);
         summary += " " + Hex(byte) + "=" + EscapedCharacter(guess.table.entry(byte)[0]) + score;
     }
     summary += "\n";
-    const std::string shown = ConvertWindows1251ToUtf8(summary);
-    std::fwrite(shown.data(), 1, shown.size(), stderr);
+    if (!WriteAll(STDERR_FILENO, TextCharset::Locale().Text(summary)))
+        return Error{ErrorKind::WriteFailed, errno, "standard error"};
+    return {};
 }
 
-Result<void> GuessAndWrite(const CommandLine& line, const std::vector<std::string>& texts,
-                           const GivenTable& given)
+// What the guess reads: the samples of every input, each stretch a text of its own, and when
+// any of them is not its whole input, the counts of all the inputs.
+struct GuessInput
 {
-    const std::string& path = *line.analysis.guessTablePath;
+    std::vector<std::string> texts;
+    std::optional<std::array<std::uint64_t, 256>> counts;
+};
+
+Result<GuessInput> SampleInputs(const CommandLine& line)
+{
+    GuessInput sampled;
+    std::array<std::uint64_t, 256> counts{};
+    bool whole = true;
+    const PageBuffer buffer(line.bufferSize);
+    for (const std::optional<std::string>& input : line.inputs) {
+        Result<InputSample> sample =
+            OnInput(input, [&] { return SampleInput(input, buffer.span()); });
+        if (!sample.ok())
+            return sample.error();
+        for (std::string& stretch : sample.value().stretches)
+            sampled.texts.push_back(std::move(stretch));
+        for (int b = 0; b < 256; ++b)
+            counts[b] += sample.value().counts[b];
+        whole = whole && sample.value().whole;
+    }
+    if (!whole)
+        sampled.counts = counts;
+    return sampled;
+}
+
+Result<void> GuessAndWrite(const CommandLine& line, const GivenTable& given)
+{
+    const Result<GuessInput> sampled = SampleInputs(line);
+    if (!sampled.ok())
+        return sampled.error();
+    const std::vector<std::string>& texts = sampled.value().texts;
+    const std::optional<std::string>& path = line.analysis.guessTablePath;
     GuessSettings settings;
     settings.start = given.table;
     settings.fixed = given.written;
     settings.seed = line.analysis.seed;
+    settings.threads = static_cast<int>(line.threads);
+    settings.counts = sampled.value().counts;
     if (line.analysis.language)
         settings.language = FindLanguage(*line.analysis.language);
     if (line.analysis.cribWord) {
@@ -237,7 +346,8 @@ Result<void> GuessAndWrite(const CommandLine& line, const std::vector<std::strin
         if (!word.ok())
             return word.error();
         for (const std::string& text : texts) {
-            const auto matches = FindCribMatches(text, word.value(), given.table, given.written);
+            const auto matches =
+                FindCribMatches(text, word.value(), given.table, given.written, CribSettings(line));
             const std::size_t best = BestCribMatch(text, matches, word.value().size());
             if (best == matches.size())
                 continue;
@@ -248,13 +358,13 @@ Result<void> GuessAndWrite(const CommandLine& line, const std::vector<std::strin
         if (settings.hints.empty())
             PrintWarning("no match of the crib fits the given entries; guessing without it");
     }
-    const std::vector<std::string_view> views = Views(texts);
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
     const GuessResult guess = GuessTable(views, settings);
     if (!guess.error.empty())
         return Error{ErrorKind::InvalidArgument, 0, guess.error};
 
     std::string bytes;
-    if (IsTblPath(path)) {
+    if (path && IsTblPath(*path)) {
         bytes = WriteTbl(guess.table);
     } else {
         if (!FindUnstorableEntries(guess.table).empty())
@@ -265,27 +375,22 @@ Result<void> GuessAndWrite(const CommandLine& line, const std::vector<std::strin
     }
     if (Result<void> written = WriteOutputFile(path, bytes); !written.ok())
         return written;
-    PrintSummary(guess, given);
-    return {};
+    return PrintSummary(guess, given);
 }
 
 } // namespace
 
 Result<void> RunAnalysis(const CommandLine& line)
 {
-    const Result<std::vector<std::string>> texts = ReadInputs(line);
-    if (!texts.ok())
-        return texts.error();
     if (line.action == CommandLine::Action::Detect)
-        return Detect(line, texts.value());
-
+        return Detect(line);
     const Result<GivenTable> loaded = LoadGivenTable(line.codePage, line.charsetPath);
     if (!loaded.ok())
         return loaded.error();
     if (line.action == CommandLine::Action::GuessTable)
-        return GuessAndWrite(line, texts.value(), loaded.value());
+        return GuessAndWrite(line, loaded.value());
     const Result<std::string> word = CribBytes(*line.analysis.cribWord);
     if (!word.ok())
         return word.error();
-    return ListCribMatches(line, texts.value(), word.value(), loaded.value());
+    return ListCribMatches(line, word.value(), loaded.value());
 }

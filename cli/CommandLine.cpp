@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/TextCharset.h"
+
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -19,9 +21,10 @@ std::optional<std::size_t> ReadCount(std::string_view text, std::size_t low, std
     return value;
 }
 
+// An argument as a message shows it: in the locale's character set, as file names are.
 std::string Quoted(std::string_view text)
 {
-    return "'" + std::string(text) + "'";
+    return "'" + TextCharset::Locale().Name(text) + "'";
 }
 
 Error UsageError(std::string message)
@@ -38,40 +41,49 @@ Result<void> SetCharset(std::string_view value, CommandLine& line)
     return {};
 }
 
+// An output's path as given: "-", like an input's, is the standard stream.
+std::optional<std::string> OutputPath(std::string_view value)
+{
+    return value == "-" ? std::nullopt : std::optional<std::string>(value);
+}
+
 Result<void> SetOutput(std::string_view value, CommandLine& line)
 {
-    line.outputPath = std::string(value);
+    line.outputPath = OutputPath(value);
     return {};
 }
 
-Result<void> SetWidth(std::string_view value, CommandLine& line)
+// An option whose value is a count within a range, and the field it sets.
+struct CountOption
 {
-    const auto width = ReadCount(value, 0, CommandLine::MaxWidth);
-    if (!width)
-        return UsageError("width must be a whole number from 0 to 80, not " + Quoted(value));
-    line.width = *width;
+    const char* what; // as the usage error names it
+    std::size_t low;
+    std::size_t high;
+    std::size_t CommandLine::*field;
+};
+
+constexpr CountOption Width{"width", 0, CommandLine::MaxWidth, &CommandLine::width};
+constexpr CountOption BufferSize{"buffer size", 1, CommandLine::MaxBufferSize,
+                                 &CommandLine::bufferSize};
+constexpr CountOption Threads{"threads", 1, CommandLine::MaxThreads, &CommandLine::threads};
+
+template <const CountOption& Option>
+Result<void> SetCount(std::string_view value, CommandLine& line)
+{
+    const auto count = ReadCount(value, Option.low, Option.high);
+    if (!count)
+        return UsageError(std::string(Option.what) + " must be a whole number from " +
+                          std::to_string(Option.low) + " to " + std::to_string(Option.high) +
+                          ", not " + Quoted(value));
+    line.*Option.field = *count;
     return {};
 }
 
 Result<void> SetBufferSize(std::string_view value, CommandLine& line)
 {
-    const auto size = ReadCount(value, 1, CommandLine::MaxBufferSize);
-    if (!size)
-        return UsageError("buffer size must be a whole number from 1 to " +
-                          std::to_string(CommandLine::MaxBufferSize) + ", not " + Quoted(value));
-    line.bufferSize = *size;
-    line.bufferSizeGiven = true;
-    return {};
-}
-
-Result<void> SetThreads(std::string_view value, CommandLine& line)
-{
-    const auto threads = ReadCount(value, 1, CommandLine::MaxThreads);
-    if (!threads)
-        return UsageError("threads must be a whole number from 1 to " +
-                          std::to_string(CommandLine::MaxThreads) + ", not " + Quoted(value));
-    line.threads = *threads;
-    return {};
+    Result<void> set = SetCount<BufferSize>(value, line);
+    line.bufferSizeGiven = set.ok();
+    return set;
 }
 
 Result<void> SetUtf8(std::string_view, CommandLine& line)
@@ -83,21 +95,28 @@ Result<void> SetUtf8(std::string_view, CommandLine& line)
 Result<void> SetTable(std::string_view value, CommandLine& line)
 {
     line.codePage = FindCodePage(value);
-    if (!line.codePage)
-        return UsageError("unknown table " + Quoted(value) + "; --list-tables lists them");
-    return {};
+    if (line.codePage)
+        return {};
+    std::string known;
+    for (std::size_t k = 0; k < CodePages.size(); ++k)
+        known += std::string(k == 0                      ? ""
+                             : k + 1 == CodePages.size() ? " and "
+                                                         : ", ") +
+                 std::string(CodePages[k].name);
+    return UsageError("unknown table " + Quoted(value) + "; the tables are " + known +
+                      ", or another name iconv gives them");
 }
 
 Result<void> SetWriteTable(std::string_view value, CommandLine& line)
 {
-    line.writeTablePath = std::string(value);
+    line.writeTablePath = OutputPath(value);
     line.action = Action::WriteTable;
     return {};
 }
 
 Result<void> SetGuessTable(std::string_view value, CommandLine& line)
 {
-    line.analysis.guessTablePath = std::string(value);
+    line.analysis.guessTablePath = OutputPath(value);
     line.action = Action::GuessTable;
     return {};
 }
@@ -139,31 +158,54 @@ template <Action A> Result<void> SetAction(std::string_view, CommandLine& line)
     return {};
 }
 
+// The commands an option does something in, as a set of bits by action.
+using Actions = unsigned;
+
+constexpr Actions ActionsOf(std::initializer_list<Action> actions)
+{
+    Actions set = 0;
+    for (const Action action : actions)
+        set |= 1u << static_cast<unsigned>(action);
+    return set;
+}
+
+// What an option does within every command: one that chooses the command itself, say.
+constexpr Actions AnyAction = ~0u;
+constexpr Actions TableUsers = ActionsOf({Action::Decode, Action::Stats, Action::Encode,
+                                          Action::WriteTable, Action::GuessTable, Action::Crib});
+constexpr Actions InputReaders = ActionsOf({Action::Decode, Action::Stats, Action::Encode,
+                                            Action::GuessTable, Action::Crib, Action::Detect});
+constexpr Actions OutputWriters =
+    ActionsOf({Action::Decode, Action::Stats, Action::Encode, Action::Crib, Action::Detect});
+
 struct OptionName
 {
     std::string_view shortName; // empty when the option has none
     std::string_view longName;
     bool takesValue;
     ApplyOption apply;
+    // Where the option does something; in another command it is a usage error, since it would
+    // be silently left out.
+    Actions usedBy = AnyAction;
 };
 
 // Every option: a new one is a row here, a function above, and its lines in the help text.
 // clang-format off
 constexpr OptionName OptionNames[] = {
-    {"-c", "--charset", true, SetCharset},
-    {"", "--table", true, SetTable},
+    {"-c", "--charset", true, SetCharset, TableUsers},
+    {"", "--table", true, SetTable, TableUsers},
     {"", "--list-tables", false, SetAction<Action::ListTables>},
     {"", "--write-table", true, SetWriteTable},
     {"", "--encode", false, SetAction<Action::Encode>},
-    {"-w", "--width", true, SetWidth},
-    {"-o", "--output", true, SetOutput},
-    {"", "--buffer-size", true, SetBufferSize},
-    {"-j", "--jobs", true, SetThreads},
-    {"", "--utf8", false, SetUtf8},
+    {"-w", "--width", true, SetCount<Width>, ActionsOf({Action::Decode})},
+    {"-o", "--output", true, SetOutput, OutputWriters},
+    {"", "--buffer-size", true, SetBufferSize, InputReaders},
+    {"-j", "--jobs", true, SetCount<Threads>, ActionsOf({Action::Decode, Action::GuessTable})},
+    {"", "--utf8", false, SetUtf8, OutputWriters},
     {"", "--stats", false, SetAction<Action::Stats>},
     {"", "--guess-table", true, SetGuessTable},
-    {"", "--language", true, SetLanguage},
-    {"", "--seed", true, SetSeed},
+    {"", "--language", true, SetLanguage, ActionsOf({Action::GuessTable})},
+    {"", "--seed", true, SetSeed, ActionsOf({Action::GuessTable})},
     {"", "--crib", true, SetCrib},
     {"", "--crib-steps", false, SetCribSteps},
     {"", "--detect", false, SetAction<Action::Detect>},
@@ -171,6 +213,14 @@ constexpr OptionName OptionNames[] = {
     {"", "--version", false, SetAction<Action::Version>},
 };
 // clang-format on
+
+// How a usage error names the command an option was given with: by the option that chose it.
+std::string CommandName(Action action, std::string_view actionOption)
+{
+    if (!actionOption.empty())
+        return "with " + std::string(actionOption);
+    return action == Action::Crib ? "with --crib" : "when decoding";
+}
 
 // An option as written: its kind and the value glued to it ("-w80", "--width=80"), if any.
 struct OptionMatch
@@ -200,6 +250,7 @@ OptionMatch MatchOption(std::string_view argument)
 Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
 {
     CommandLine line;
+    std::vector<const OptionName*> given;
     bool optionsEnded = false;
     // The option that chose what the run does: a second, different one is an error, since
     // only one of the two would be carried out and the other's output silently left out.
@@ -230,6 +281,7 @@ Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
         const Action before = line.action;
         if (Result<void> applied = match.name->apply(value, line); !applied.ok())
             return applied.error();
+        given.push_back(match.name);
         if (line.action == Action::Help || line.action == Action::Version)
             return line;
         if (line.action != before) {
@@ -244,10 +296,17 @@ Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments)
         return UsageError("--crib does not go with " + std::string(actionOption));
     if (line.action == Action::Encode && line.width != 0)
         return UsageError("--width does not go with --encode: the text is not cut");
+    if (line.analysis.cribSteps && !line.analysis.cribWord)
+        return UsageError("--crib-steps does nothing without --crib");
     if (line.inputs.empty())
         line.inputs.emplace_back(std::nullopt);
     // A crib alone lists its matches; with --guess-table it starts the guess.
     if (line.action == Action::Decode && line.analysis.cribWord)
         line.action = Action::Crib;
+    for (const OptionName* option : given) {
+        if ((option->usedBy & ActionsOf({line.action})) == 0)
+            return UsageError(std::string(option->longName) + " does nothing " +
+                              CommandName(line.action, actionOption));
+    }
     return line;
 }

@@ -35,7 +35,7 @@ struct CommandLine
     Action action = Action::Decode;
     std::optional<CodePage> codePage; // the starting table; none: the plain one
     std::optional<std::string> charsetPath;
-    std::optional<std::string> writeTablePath;
+    std::optional<std::string> writeTablePath; // none: standard output
     std::size_t width = 0;
     bool utf8 = false;
     std::optional<std::string> outputPath; // none: standard output
@@ -47,8 +47,9 @@ struct CommandLine
 };
 
 // The arguments after the program name. Options and files may come in any order; "--" ends the
-// options, "-" stands for standard input, and a later option overrides an earlier one of the same
-// kind; two different commands (--encode and --stats, say) are a usage error. --help and
-// --version win over everything after them. A usage error is an InvalidArgument whose subject
-// is the message.
+// options, "-" stands for standard input (and, as the path of an output, for standard output),
+// and a later option overrides an earlier one of the same kind; two different commands
+// (--encode and --stats, say) are a usage error, and so is an option that does nothing in the
+// command chosen (--seed without --guess-table). --help and --version win over everything after
+// them. A usage error is an InvalidArgument whose subject is the message.
 Result<CommandLine> ParseCommandLine(std::span<const char* const> arguments);

@@ -1,16 +1,28 @@
 #include "cli/DecodePipeline.h"
 
-#include "table/Utf8Table.h"
-
 namespace {
 
-StreamDecoder FirstStage(const SubstitutionTable& table, std::size_t width, bool utf8,
-                         std::size_t heldBytes)
+// The table whose entry c is entry c of `table` with each character written in the character
+// set: decoding through it gives the converted text at once.
+SubstitutionTable Converted(const SubstitutionTable& table, const SubstitutionTable& characters)
 {
-    // Unwrapped UTF-8 needs no second stage: the table's entries are converted instead (and,
-    // with no width, no column is counted).
-    return utf8 && width == 0 ? StreamDecoder(ConvertToUtf8(table), 0, heldBytes)
-                              : StreamDecoder(table, width, heldBytes);
+    SubstitutionTable converted;
+    for (int c = 0; c < SubstitutionTable::Size; ++c) {
+        std::string entry;
+        for (const char character : table.entry(c))
+            entry += characters.entry(static_cast<unsigned char>(character));
+        converted.setEntry(c, entry);
+    }
+    return converted;
+}
+
+StreamDecoder FirstStage(const SubstitutionTable& table, std::size_t width,
+                         const std::optional<SubstitutionTable>& characters, std::size_t heldBytes)
+{
+    // Unwrapped converted output needs no second stage: the table's entries are converted
+    // instead (and, with no width, no column is counted).
+    return characters && width == 0 ? StreamDecoder(Converted(table, *characters), 0, heldBytes)
+                                    : StreamDecoder(table, width, heldBytes);
 }
 
 // What the first of two stages gathers before it hands its output to the second.
@@ -18,30 +30,32 @@ constexpr std::size_t FirstStageBytes = 256 * 1024;
 
 } // namespace
 
-DecodePipeline::DecodePipeline(const SubstitutionTable& table, std::size_t width, bool utf8,
+DecodePipeline::DecodePipeline(const SubstitutionTable& table, std::size_t width,
+                               const std::optional<SubstitutionTable>& characters,
                                std::size_t heldBytes)
-    : m_decoder(FirstStage(table, width, utf8, utf8 && width > 0 ? FirstStageBytes : heldBytes))
+    : m_decoder(FirstStage(table, width, characters,
+                           characters && width > 0 ? FirstStageBytes : heldBytes))
 {
-    if (utf8 && width > 0)
-        m_toUtf8.emplace(Windows1251Utf8Table(), 0, heldBytes);
+    if (characters && width > 0)
+        m_convert.emplace(*characters, 0, heldBytes);
 }
 
 bool DecodePipeline::FeedAndHold(std::string_view chunk, const StreamDecoder::Sink& sink)
 {
-    if (!m_toUtf8)
+    if (!m_convert)
         return m_decoder.FeedAndHold(chunk, sink);
     // The first stage hands over all it makes, which the second converts and holds.
     return m_decoder.Feed(
-        chunk, [&](std::string_view wrapped) { return m_toUtf8->FeedAndHold(wrapped, sink); });
+        chunk, [&](std::string_view wrapped) { return m_convert->FeedAndHold(wrapped, sink); });
 }
 
 bool DecodePipeline::FinishAndHold(const StreamDecoder::Sink& sink)
 {
-    if (!m_toUtf8)
+    if (!m_convert)
         return m_decoder.FinishAndHold(sink);
     return m_decoder.Finish([&](std::string_view wrapped) {
-        return m_toUtf8->FeedAndHold(wrapped, sink);
-    }) && m_toUtf8->FinishAndHold(sink);
+        return m_convert->FeedAndHold(wrapped, sink);
+    }) && m_convert->FinishAndHold(sink);
 }
 
 std::string_view DecodePipeline::held() const

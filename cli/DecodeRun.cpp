@@ -8,10 +8,21 @@
 #include "cli/PageBuffer.h"
 #include "cli/PieceDecoding.h"
 #include "cli/TableLoading.h"
-#include "source/SourceText.h"
+#include "cli/TextCharset.h"
 #include "table/Utf8Table.h"
 
 namespace {
+
+// What the decoded text is written in: UTF-8 with --utf8; to a terminal, where someone reads it,
+// the locale's character set; otherwise the table's bytes as they are.
+std::optional<SubstitutionTable> WrittenCharacters(const CommandLine& line, const Output& output)
+{
+    if (line.utf8)
+        return Windows1251Utf8Table();
+    if (output.IsTerminal() && !TextCharset::Locale().isWindows1251())
+        return TextCharset::Locale().characters();
+    return std::nullopt;
+}
 
 Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& table, Output& output)
 {
@@ -21,7 +32,7 @@ Result<void> WriteDecoded(const CommandLine& line, const SubstitutionTable& tabl
     // hand on less often.
     const std::size_t pieceBytes =
         threads > 1 && !line.bufferSizeGiven ? CommandLine::DefaultPieceSize : line.bufferSize;
-    const PieceDecoding settings{line.width, line.utf8, threads, pieceBytes};
+    const PieceDecoding settings{line.width, WrittenCharacters(line, output), threads, pieceBytes};
     return DecodeInPieces(inputs, table, settings,
                           [&](std::string_view bytes) { return output.Write(bytes); });
 }
@@ -41,7 +52,8 @@ Result<void> WriteStats(const CommandLine& line, const SubstitutionTable& table,
         statistics.EndText();
     }
     const SubstitutionTable escaped = EscapeEntries(table);
-    return output.Write(FormatByteStats(statistics, line.utf8 ? ConvertToUtf8(escaped) : escaped));
+    return output.Write(
+        FormatByteStats(statistics, InCharset(escaped, TextCharset::ForReports(line.utf8))));
 }
 
 } // namespace
@@ -55,11 +67,11 @@ Result<void> RunDecoder(const CommandLine& line)
     if (Result<void> opened = output.Open(line.outputPath); !opened.ok())
         return opened;
 
-    // The input decodes to what the window shows when it loads the file and opens the table.
-    const SubstitutionTable shown = TableForLoadedFile(table.value());
+    // Every byte, 0 included, decodes through its own entry: the way back (--encode) and a
+    // guessed table that gives byte 0 a letter rely on it.
     const Result<void> result =
         line.action == CommandLine::Action::Stats
-            ? WriteStats(line, shown, PageBuffer(line.bufferSize).span(), output)
-            : WriteDecoded(line, shown, output);
+            ? WriteStats(line, table.value(), PageBuffer(line.bufferSize).span(), output)
+            : WriteDecoded(line, table.value(), output);
     return result.ok() ? output.Commit() : result;
 }

@@ -5,11 +5,11 @@
 #include "cli/Output.h"
 #include "cli/PageBuffer.h"
 #include "cli/TableLoading.h"
+#include "cli/TextCharset.h"
 #include "source/FileBytes.h"
 #include "table/DecodedLength.h"
 #include "table/Encoding.h"
 #include "table/Utf8Reading.h"
-#include "table/Utf8Table.h"
 #include "table/Windows1251.h"
 
 #include <algorithm>
@@ -40,15 +40,28 @@ std::string CodePointText(char32_t c)
     return text;
 }
 
-// The Windows-1251 character as a terminal shows it, with its code: "'Ж' (0xC6)".
+// The Windows-1251 character as the locale shows it, with its code: "'Ж' (0xC6)"; a control
+// character, or one the locale's character set lacks, by its code alone.
 std::string CharacterText(unsigned char byte)
 {
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", byte);
-    if (byte < 0x20 || byte == 0x7F || byte == 0x98)
+    const std::string& shown = TextCharset::Locale().characters().entry(byte);
+    if (IsUnprintableInWindows1251(byte) || shown.starts_with("\\x"))
         return code;
-    return "'" + ConvertWindows1251ToUtf8(std::string(1, static_cast<char>(byte))) + "' (" + code +
-           ")";
+    return "'" + shown + "' (" + code + ")";
+}
+
+// Why no cut passes the character: no entry begins with it, or none that begins with it goes on
+// as the text does.
+std::string Refusal(const SubstitutionTable& table, char character)
+{
+    const auto code = static_cast<unsigned char>(character);
+    for (int c = 0; c < SubstitutionTable::Size; ++c) {
+        if (table.entry(c).starts_with(character))
+            return "no cut into entries gets past " + CharacterText(code);
+    }
+    return "no entry gives " + CharacterText(code);
 }
 
 Error EncodeError(const std::string& name, const std::string& what)
@@ -136,8 +149,8 @@ Result<void> RunEncoder(const CommandLine& line)
             return read.error();
         const std::string& text = read.value();
         if (const std::optional<std::size_t> stop = encoder.Encode(text, bytes))
-            return EncodeError(name, PositionText(text, *stop) + ": no entry gives " +
-                                         CharacterText(static_cast<unsigned char>(text[*stop])));
+            return EncodeError(name, PositionText(text, *stop) + ": " +
+                                         Refusal(loaded.value(), text[*stop]));
     }
     if (Result<void> written = output.Write(bytes); !written.ok())
         return written;

@@ -1,8 +1,16 @@
 #include "cli/ErrorMessage.h"
 
+#include "cli/TextCharset.h"
+
 std::string QuotedName(const std::optional<std::string>& path, const char* standardName)
 {
-    return path ? "'" + *path + "'" : standardName;
+    return QuotedName(path, standardName, TextCharset::Locale());
+}
+
+std::string QuotedName(const std::optional<std::string>& path, const char* standardName,
+                       const TextCharset& charset)
+{
+    return path ? "'" + charset.Name(*path) + "'" : standardName;
 }
 
 Error Named(Error error, const std::optional<std::string>& path, const char* standardName)

@@ -1,5 +1,7 @@
 #include "cli/EscapedText.h"
 
+#include "table/Windows1251.h"
+
 #include <cstdio>
 
 std::string EscapeText(std::string_view text)
@@ -23,7 +25,7 @@ std::string EscapeText(std::string_view text)
             escaped += c;
             break;
         default:
-            if (code < 0x20 || code == 0x7F || code == 0x98) {
+            if (IsUnprintableInWindows1251(code)) {
                 char hex[5];
                 std::snprintf(hex, sizeof hex, "\\x%02X", code);
                 escaped += hex;

@@ -16,15 +16,18 @@ read standard input.
       --write-table=OUT  write the table in force to OUT, as a .tbl file when
                          the name ends in .tbl and a charset file otherwise,
                          and exit
-      --encode           the way back: turn each FILE's text into the bytes
-                         whose entries give it, the longest entry first (with
-                         --utf8 the text is UTF-8)
+      --encode           the way back: turn each FILE's text into the fewest
+                         bytes whose entries give it, the lowest byte first
+                         among equal counts (with --utf8 the text is UTF-8)
   -w, --width=WIDTH      cut the decoded text into pieces of WIDTH characters
                          (0 to 80), each followed by CR LF; 0, the default,
                          leaves the text uncut
-      --utf8             write UTF-8 instead of Windows-1251
-  -o, --output=OUT       write to OUT instead of standard output; OUT is
-                         replaced only once the whole run has succeeded
+      --utf8             write UTF-8 instead of Windows-1251, and reports in
+                         UTF-8 whatever the locale
+  -o, --output=OUT       write to OUT instead of standard output (- is
+                         standard output, also for --write-table and
+                         --guess-table); OUT is replaced only once the whole
+                         run has succeeded
       --stats            instead of the text, print how often each byte value
                          occurs in the input, with its table entry, and the
                          bytes most often just before and after it
@@ -53,11 +56,18 @@ Finding the table:
   -h, --help             show this help and exit
       --version          show the version and exit
 
-The result is what the Quillvane window shows after loading FILE with the plain
-cells and then opening TABLE: a zero byte becomes "{0}", whose three characters
-then go through the table. The width counts Windows-1251 characters after substitution, also with
---utf8, and starts afresh with each FILE. Lines of a .tbl file that are not
-understood, and other warnings, go to standard error; the run goes on.
+Every byte, 0 included, is replaced by its own entry (entry 0 is "{0}" unless
+TABLE has a line for it). The width counts Windows-1251 characters after
+substitution, also with --utf8, and starts afresh with each FILE. Lines of a
+.tbl file that are not understood, and other warnings, go to standard error;
+the run goes on.
+
+Decoded text goes to a file or a pipe as the table's bytes, and to a terminal
+in the locale's character set, as reports and messages always do (in the C
+locale ASCII, with \xHH for the rest).
+
+An option that does nothing in the command chosen (--seed without
+--guess-table, -w with --detect) is a usage error.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, a table
 cannot be written as asked, or text has no entry to encode it (nothing is

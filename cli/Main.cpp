@@ -4,8 +4,10 @@
 #include "cli/EncodeRun.h"
 #include "cli/ErrorMessage.h"
 #include "cli/HelpText.h"
+#include "cli/Output.h"
 #include "cli/TableWriting.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -57,17 +59,16 @@ int Main(int argc, char** argv)
     // Under a file-size limit (`ulimit -f`) the signal would end the run and leave a temporary
     // behind; ignored, the write fails with EFBIG, which is reported.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Messages and reports are shown in the locale's character set (see TextCharset).
+    std::setlocale(LC_CTYPE, "");
     const Result<CommandLine> parsed = ParseCommandLine({argv + 1, argv + argc});
     if (!parsed.ok()) {
         ReportError(ErrorMessage(parsed.error()) + " (see --help)");
         return 2;
     }
     const CommandLine& line = parsed.value();
-    if (const std::optional<std::string> text = InformationText(line.action)) {
-        std::fwrite(text->data(), 1, text->size(), stdout);
-        return 0;
-    }
-    const Result<void> run = Run(line);
+    const std::optional<std::string> information = InformationText(line.action);
+    const Result<void> run = information ? WriteOutputFile(std::nullopt, *information) : Run(line);
     if (!run.ok()) {
         ReportError(ErrorMessage(run.error()));
         return 1;

@@ -66,6 +66,11 @@ Result<void> Output::Write(std::string_view bytes)
     return {};
 }
 
+bool Output::IsTerminal() const
+{
+    return !m_file && ::isatty(m_stream.get() >= 0 ? m_stream.get() : STDOUT_FILENO) == 1;
+}
+
 Result<void> Output::Commit()
 {
     return m_file ? Named(m_file->Commit()) : Result<void>();
@@ -82,7 +87,7 @@ Result<void> Output::Named(Result<void> result) const
     return ::Named(std::move(error), m_path, "standard output");
 }
 
-Result<void> WriteOutputFile(const std::string& path, std::string_view bytes)
+Result<void> WriteOutputFile(const std::optional<std::string>& path, std::string_view bytes)
 {
     Output output;
     Result<void> written = output.Open(path);

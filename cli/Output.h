@@ -20,6 +20,8 @@ public:
     Result<void> Open(const std::optional<std::string>& path);
     Result<void> Write(std::string_view bytes);
     Result<void> Commit();
+    // What is written goes to a terminal, to be read there.
+    bool IsTerminal() const;
 
 private:
     Result<void> Named(Result<void> result) const;
@@ -30,5 +32,5 @@ private:
 };
 
 // Writes the bytes whole to the path as Output writes them: a regular file replaced once
-// complete, a device or a pipe as it is.
-Result<void> WriteOutputFile(const std::string& path, std::string_view bytes);
+// complete, a device or a pipe as it is; no path: standard output.
+Result<void> WriteOutputFile(const std::optional<std::string>& path, std::string_view bytes);

@@ -394,7 +394,7 @@ Result<void> DecodeInPieces(InputSequence& inputs, const SubstitutionTable& tabl
                             const PieceDecoding& settings, const ResultWriter& write)
 {
     Schedule schedule(inputs, settings.threads, settings.width, write);
-    const DecodePipeline decoder(table, settings.width, settings.utf8, HeldBytes(settings));
+    const DecodePipeline decoder(table, settings.width, settings.characters, HeldBytes(settings));
     // An exception (memory running out) stops every thread and goes on from the calling one.
     std::exception_ptr exception;
     std::mutex exceptionMutex;

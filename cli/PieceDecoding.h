@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 // Writes the bytes of a run's result; called for one piece after another, in order.
@@ -14,7 +15,9 @@ using ResultWriter = std::function<Result<void>(std::string_view bytes)>;
 struct PieceDecoding
 {
     std::size_t width = 0;
-    bool utf8 = false;
+    // The character set written: entry c is the bytes of the Windows-1251 character c in it
+    // (Windows1251Utf8Table() for UTF-8); none: the table's bytes as they are.
+    std::optional<SubstitutionTable> characters;
     std::size_t threads = 1;
     std::size_t pieceBytes = 0;
 };

@@ -24,16 +24,17 @@ Result<void> RunTableWriter(const CommandLine& line)
     if (!loaded.ok())
         return loaded.error();
     const SubstitutionTable& table = loaded.value();
-    const std::string& path = *line.writeTablePath;
+    const std::optional<std::string>& path = line.writeTablePath;
 
     std::string bytes;
-    if (IsTblPath(path)) {
+    if (path && IsTblPath(*path)) {
         bytes = WriteTbl(table);
     } else {
         const std::vector<UnstorableEntry> unstorable = FindUnstorableEntries(table);
         if (!unstorable.empty())
             return Error{ErrorKind::InvalidArgument, 0,
-                         "cannot write " + QuotedName(path, "") + ": a charset file cannot hold " +
+                         "cannot write " + QuotedName(path, "standard output") +
+                             ": a charset file cannot hold " +
                              (unstorable.size() == 1 ? "entry " : "entries ") +
                              CodeList(unstorable) +
                              " (a line break inside, or [10] in 10 and [13] in 13); a name " +

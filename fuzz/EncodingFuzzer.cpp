@@ -1,3 +1,4 @@
+#include "ReferenceEncoding.h"
 #include "fuzz/Require.h"
 #include "fuzz/TableFromInput.h"
 #include "table/Decoding.h"
@@ -21,36 +22,6 @@ SubstitutionTable ConsumePermutation(FuzzedDataProvider& input)
     return table;
 }
 
-struct Encoded
-{
-    std::string bytes;
-    std::optional<std::size_t> stop;
-};
-
-// At each point every entry is tried: the longest that the text goes on with, the lowest code
-// among equal ones.
-Encoded ReferenceEncode(std::string_view text, const SubstitutionTable& table)
-{
-    Encoded result;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        int best = -1;
-        for (int c = 0; c < SubstitutionTable::Size; ++c) {
-            const std::string& entry = table.entry(c);
-            if (!entry.empty() && text.substr(pos).starts_with(entry) &&
-                (best < 0 || entry.size() > table.entry(best).size()))
-                best = c;
-        }
-        if (best < 0) {
-            result.stop = pos;
-            return result;
-        }
-        result.bytes += static_cast<char>(best);
-        pos += table.entry(best).size();
-    }
-    return result;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -64,15 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fromSource = input.ConsumeBool();
     const std::string& text = fromSource ? decoded : source;
 
-    Encoded encoded;
-    encoded.stop = TableEncoder(table).Encode(text, encoded.bytes);
-    const Encoded reference = ReferenceEncode(text, table);
-    Require(encoded.bytes == reference.bytes && encoded.stop == reference.stop,
-            "encoding takes the longest entry, the lowest code of equal ones");
-    Require(Decode(encoded.bytes, table) == text.substr(0, encoded.stop.value_or(text.size())),
-            "what is encoded decodes to the text up to where encoding stopped");
+    std::string bytes = "held";
+    const std::optional<std::size_t> stop = TableEncoder(table).Encode(text, bytes);
+    Require(bytes.starts_with("held"), "encoding appends to what the string holds");
+    bytes.erase(0, 4);
+    const std::optional<std::string> reference = ReferenceEncode(text, table);
+    if (reference) {
+        Require(!stop && bytes == *reference,
+                "encoding finds the cut with the fewest bytes, the lowest byte first");
+    } else {
+        Require(stop == ReferenceFarthestReach(text, table) && bytes.empty(),
+                "a text without a cut is refused at the farthest point a cut reaches, and nothing "
+                "is appended");
+    }
+    if (fromSource) {
+        Require(!stop && Decode(bytes, table) == text,
+                "every decoded text encodes to bytes that decode to it");
+    }
     if (permutation && fromSource) {
-        Require(!encoded.stop && encoded.bytes == source,
+        Require(bytes == source,
                 "through one different character per entry, encoding gives the bytes back");
     }
     return 0;

@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     PieceDecoding settings;
     settings.width = input.ConsumeIntegralInRange<std::size_t>(0, MaxWidth);
-    settings.utf8 = input.ConsumeBool();
+    const bool utf8 = input.ConsumeBool();
+    if (utf8)
+        settings.characters = Windows1251Utf8Table();
     settings.threads = input.ConsumeIntegralInRange<std::size_t>(1, MaxThreads);
     settings.pieceBytes = input.ConsumeIntegralInRange<std::size_t>(1, MaxPiece);
     const SubstitutionTable table = ConsumeTable(input);
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         paths.emplace_back(files.back().path());
         expected += ReferenceDecodeAndWrap(text, table, settings.width);
     }
-    if (settings.utf8)
+    if (utf8)
         expected = ConvertWindows1251ToUtf8(expected);
 
     std::string out;

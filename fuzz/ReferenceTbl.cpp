@@ -171,8 +171,9 @@ std::vector<std::string_view> LinesOf(std::string_view file)
 
 bool IsComment(std::string_view line)
 {
-    const bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
-    return blank || line.starts_with('#') || line.starts_with("//");
+    while (line.starts_with(' ') || line.starts_with('\t'))
+        line.remove_prefix(1);
+    return line.empty() || line.starts_with('#') || line.starts_with("//");
 }
 
 } // namespace

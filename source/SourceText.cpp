@@ -2,7 +2,6 @@
 
 #include "table/DecodedLength.h"
 #include "table/Decoding.h"
-#include "table/Presets.h"
 
 namespace {
 
@@ -24,29 +23,6 @@ std::string SubstituteFileBytes(std::string_view bytes, SubstitutionTable cellTe
 std::size_t SubstitutedLength(std::string_view bytes, SubstitutionTable cellTexts)
 {
     return DecodedLength(CountBytes(bytes), WithLineEndsKept(std::move(cellTexts)), 0);
-}
-
-SubstitutionTable TableForLoadedFile(const SubstitutionTable& table)
-{
-    SubstitutionTable plainCells;
-    ApplyPreset(plainCells, PresetType::Plain);
-    // Every byte loaded at once, then cut into what each byte became.
-    std::string bytes(SubstitutionTable::Size, '\0');
-    for (int c = 0; c < SubstitutionTable::Size; ++c)
-        bytes[c] = static_cast<char>(c);
-    const std::string loaded = SubstituteFileBytes(bytes, plainCells);
-    SubstitutionTable composed;
-    std::size_t at = 0;
-    for (int c = 0; c < SubstitutionTable::Size; ++c) {
-        const std::size_t length =
-            SubstitutedLength(std::string_view(bytes).substr(c, 1), plainCells);
-        std::string entry;
-        for (const char character : std::string_view(loaded).substr(at, length))
-            entry += table.entry(static_cast<std::uint8_t>(character));
-        composed.setEntry(c, entry);
-        at += length;
-    }
-    return composed;
 }
 
 std::string ScrollyText(std::string_view output, std::string_view source)

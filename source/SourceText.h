@@ -15,12 +15,6 @@ std::string SubstituteFileBytes(std::string_view bytes, SubstitutionTable cellTe
 // The length of the text SubstituteFileBytes makes of the bytes, counted without making it.
 std::size_t SubstitutedLength(std::string_view bytes, SubstitutionTable cellTexts);
 
-// The table through which a file's bytes decode, in one step, to what the window's output shows
-// once the file is loaded through the plain cells and then decoded through `table`: entry c is
-// what the byte c becomes through both. Loading turns a zero byte into the plain cell's "{0}",
-// which the table then decodes character by character; every other byte is loaded as itself.
-SubstitutionTable TableForLoadedFile(const SubstitutionTable& table);
-
 // What the Scrolly.txt button writes: the output text, CR LF, the source text, CR LF.
 std::string ScrollyText(std::string_view output, std::string_view source);
 // The length of that text, known before it is built.

@@ -36,7 +36,8 @@ inline constexpr std::array<CodePageInfo, 6> CodePages = {{
 
 const CodePageInfo& CodePageInfoOf(CodePage codePage);
 
-// The code page of an iconv name, in any case ("koi8-r").
+// The code page of an iconv name, in any case, in its own spelling ("koi8-r") or another that
+// iconv takes for it ("cp1251", "IBM866", "iso_8859-5", "maccyrillic").
 std::optional<CodePage> FindCodePage(std::string_view name);
 
 // Entry b is what byte b of the code page means in Windows-1251: the character itself, or

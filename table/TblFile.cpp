@@ -44,7 +44,7 @@ void AppendEscapedEntry(std::string& file, std::string_view entry)
             file += "\\t";
         } else if (b == '\\') {
             file += "\\\\";
-        } else if (b < 0x20 || b == 0x7F || b == 0x98) {
+        } else if (IsUnprintableInWindows1251(b)) {
             file += "\\x";
             AppendHexByte(file, b);
         } else {
@@ -53,9 +53,14 @@ void AppendEscapedEntry(std::string& file, std::string_view entry)
     }
 }
 
-bool IsBlank(std::string_view line)
+// A blank line, or one whose first character after spaces and tabs begins a comment.
+bool IsComment(std::string_view line)
 {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return true;
+    const std::string_view text = line.substr(start);
+    return text.starts_with('#') || text.starts_with("//");
 }
 
 // An entry's text read from the part of a line after "=", or the fault that stops it.
@@ -135,7 +140,7 @@ LineEffect Fault(TblFault fault)
 
 LineEffect ReadLine(std::string_view line)
 {
-    if (IsBlank(line) || line.starts_with('#') || line.starts_with("//"))
+    if (IsComment(line))
         return {};
     const char marker = line.starts_with('/') || line.starts_with('*') ? line[0] : '\0';
     const std::string_view rest = marker ? line.substr(1) : line;

@@ -3,6 +3,7 @@
 
 #include "AnalysisTexts.h"
 
+#include "source/FileDescriptor.h"
 #include "table/CharsetFile.h"
 #include "table/CodePages.h"
 #include "table/Presets.h"
@@ -11,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +74,44 @@ TEST(GuessTable, WritesATblWithTheLineBreaksAsTheyAre)
     EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
     EXPECT_EQ(decoded.out.size(), original.size());
     EXPECT_GE(Accuracy(PlainTable(), decoded.out, original), 0.9);
+}
+
+// A scrambled text holds a zero byte as often as not: the guess gives it a letter, and the
+// decoder reads it through that entry, so the text comes back a character for each byte, and
+// encodes back to its zero bytes.
+TEST(GuessTable, AZeroByteDecodesThroughTheGuessedEntryAndEncodesBack)
+{
+    const TempFolder folder;
+    const std::string original = WithCrLf(RussianProse());
+    auto permutation = MovingLineBreaks(25);
+    // The letter "о", the commonest, becomes byte 0.
+    const auto o = static_cast<std::uint8_t>(Windows1251("о")[0]);
+    std::swap(permutation[o], *std::ranges::find(permutation, 0));
+    const std::string scrambled = Scrambled(original, permutation);
+    ASSERT_GT(std::ranges::count(scrambled, '\0'), 20);
+    const std::string input = folder.write("in", scrambled);
+    const std::string tbl = folder.path("guess.tbl");
+    const DecoderRun guessed = RunDecoder({{"--guess-table", tbl, "--language", "ru", input}});
+    ASSERT_EQ(guessed.exitCode, 0) << guessed.err;
+    const SubstitutionTable table = ReadTblFile(tbl);
+    EXPECT_EQ(table.entry(0), Windows1251("о"));
+
+    const DecoderRun decoded = RunDecoder({{"-c", tbl, input}});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    ASSERT_EQ(decoded.out.size(), scrambled.size());
+    for (std::size_t i = 0; i < scrambled.size(); ++i) {
+        if (scrambled[i] == '\0') {
+            EXPECT_EQ(decoded.out.substr(i, 1), table.entry(0)) << "at " << i;
+        }
+    }
+    EXPECT_GE(Accuracy(PlainTable(), decoded.out, original), 0.9);
+    // Bytes that do not occur keep their plain entries, which may repeat a guessed letter; byte 0
+    // is the lowest of equal entries, so every "о" encodes back to it.
+    const DecoderRun encoded = RunDecoder({{"--encode", "-c", tbl}, decoded.out});
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    ASSERT_EQ(encoded.out.size(), scrambled.size());
+    for (std::size_t i = 0; i < scrambled.size(); ++i)
+        EXPECT_EQ(encoded.out[i] == '\0', scrambled[i] == '\0') << "at " << i;
 }
 
 // Entries of several lines go to a charset file only as entries 10 and 13; a guessed table of
@@ -270,6 +310,139 @@ TEST(AnalysisCommands, CribCharacterWindows1251LacksIsAnError)
     const DecoderRun run = RunDecoder({{"--crib", "日本", folder.write("in", "ab")}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Windows-1251 lacks"), std::string::npos) << run.err;
+}
+
+// What --detect, --crib and --guess-table hold is bounded whatever the input: a large sparse
+// file is read through (the guess counts its bytes, the crib looks at every place) without being
+// held, and --detect reads no more than it scores, so an endless device ends too.
+TEST(AnalysisCommands, ReadLargeInputsInBoundedMemory)
+{
+    const TempFolder folder;
+    const std::string sparse = folder.path("sparse");
+    {
+        const FileDescriptor fd(::open(sparse.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_EQ(::ftruncate(fd.get(), off_t{512} << 20), 0);
+    }
+    const std::vector<std::vector<std::string>> calls = {
+        {"--guess-table", folder.path("out.tbl"), sparse},
+        {"--crib", "ab", sparse},
+        {"--detect", sparse, "/dev/zero"},
+    };
+    for (const std::vector<std::string>& arguments : calls) {
+        DecoderCall call{arguments};
+#if !defined(__SANITIZE_ADDRESS__)
+        // The limit the report of the fault was made under.
+        call.addressSpaceLimit = rlim_t{3000000} << 10;
+#endif
+        const DecoderRun run = RunDecoder(call);
+        EXPECT_EQ(run.exitCode, 0) << arguments[0] << ": " << run.err;
+        if (PeakMemoryTellsTheNeeds) {
+            EXPECT_LT(run.peakKiB, 100 * 1024) << arguments[0];
+        }
+    }
+    const DecoderRun crib = RunDecoder({{"--crib", "ab", sparse}});
+    EXPECT_EQ(crib.out, "0 matches\n");
+    const DecoderRun detect = RunDecoder({{"--detect", "/dev/zero"}});
+    EXPECT_TRUE(detect.out.starts_with("'/dev/zero': ")) << detect.out;
+}
+
+// The crib search holds a window of the input: matches anywhere in a long input, across the
+// reads and at its very end, are found at their offsets with their context, and the first 1000
+// are listed, the rest counted.
+TEST(Crib, FindsEveryMatchOfALongInputAtItsOffset)
+{
+    const TempFolder folder;
+    std::string text(3 * 1024 * 1024 + 7, '.');
+    // Two of them across the reads of 128 KiB, one at the very end.
+    const std::vector<std::size_t> places = {0, 131070, 262140, 1000000, text.size() - 4};
+    for (const std::size_t at : places)
+        text.replace(at, 4, "QRSQ");
+    const std::string input = folder.write("in", text);
+    for (const char* buffer : {"4096", "131072"}) {
+        const DecoderRun run = RunDecoder({{"--crib", "abca", "--buffer-size", buffer, input}});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string expected;
+        for (const std::size_t at : places) {
+            const std::size_t from = at >= 24 ? at - 24 : 0;
+            const std::size_t to = std::min(text.size(), at + 4 + 24);
+            std::string context = text.substr(from, to - from);
+            context.replace(at - from, 4, "abca");
+            expected += std::to_string(at) + "  51 52 53 51  51=a 52=b 53=c  \"" + context + "\"\n";
+        }
+        expected += "5 matches\n";
+        EXPECT_EQ(run.out, expected) << "buffer " << buffer;
+    }
+    // A read of one byte at a time, on a short input.
+    const DecoderRun bytewise =
+        RunDecoder({{"--crib", "abca", "--buffer-size", "1", "-"}, "..QRSQ..XYZX..QRSR"});
+    EXPECT_EQ(bytewise.out, "2  51 52 53 51  51=a 52=b 53=c  \"..abca..XYZX..abcb\"\n"
+                            "8  58 59 5A 58  58=a 59=b 5A=c  \"..QRSQ..abca..QRSR\"\n"
+                            "2 matches\n");
+    std::string many;
+    for (int k = 0; k < 1500; ++k)
+        many += "QRSQ";
+    const DecoderRun counted = RunDecoder({{"--crib", "abca", "-"}, many});
+    EXPECT_EQ(Lines(counted.out), 1002u);
+    EXPECT_TRUE(counted.out.ends_with("... and 500 more\n1500 matches\n")) << counted.err;
+    // More than any one search looks at: a match at every place of 100,000 equal bytes.
+    const DecoderRun everywhere = RunDecoder({{"--crib", "aa", "-"}, std::string(100000, 'x')});
+    EXPECT_TRUE(everywhere.out.ends_with("... and 98999 more\n99999 matches\n"))
+        << everywhere.out.substr(everywhere.out.size() -
+                                 std::min<std::size_t>(100, everywhere.out.size()));
+}
+
+// The guess reads stretches of a large input and counts all of it: a pipe gives the same table
+// as the file, and a byte that occurs only past the stretches is still mapped.
+TEST(GuessTable, ReadsAPipeAsItReadsTheFile)
+{
+    const TempFolder folder;
+    const auto permutation = MovingLineBreaks(26);
+    std::string text;
+    while (text.size() < 2 * 1024 * 1024)
+        text += WithCrLf(RussianProse());
+    text += "\x01";
+    const std::string scrambled = Scrambled(text, permutation);
+    const std::string input = folder.write("in", scrambled);
+    const DecoderRun fromFile = RunDecoder({{"--guess-table", folder.path("file.tbl"), input}});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    const DecoderRun fromPipe =
+        RunDecoder({{"--guess-table", folder.path("pipe.tbl"), "-"}, scrambled});
+    ASSERT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
+    EXPECT_EQ(ReadFile(folder.path("file.tbl")), ReadFile(folder.path("pipe.tbl")));
+    EXPECT_EQ(fromFile.err, fromPipe.err);
+    const SubstitutionTable table = ReadTblFile(folder.path("file.tbl"));
+    EXPECT_GE(Accuracy(table, scrambled.substr(0, 4096), text.substr(0, 4096)), 0.9);
+    // Byte 1's stand-in occurs once, at the end: it gets an entry of its own all the same.
+    const std::uint8_t last = permutation[1];
+    EXPECT_NE(table.entry(last), PlainTable().entry(last));
+}
+
+// --crib-steps also holds for the match a guess starts from: through a random permutation the
+// crib's place does not step as its letters do, so no match is left.
+TEST(GuessTable, TheCribKeepsToItsSteps)
+{
+    const TempFolder folder;
+    const std::string input = folder.write("in", Scrambled(RussianProse(), MovingLineBreaks(24)));
+    const std::string noMatch = "no match of the crib fits";
+    const DecoderRun free =
+        RunDecoder({{"--guess-table", folder.path("a.tbl"), "--crib", "паромщик", input}});
+    EXPECT_EQ(free.exitCode, 0) << free.err;
+    EXPECT_EQ(free.err.find(noMatch), std::string::npos) << free.err;
+    const DecoderRun stepped = RunDecoder(
+        {{"--guess-table", folder.path("b.tbl"), "--crib", "паромщик", "--crib-steps", input}});
+    EXPECT_EQ(stepped.exitCode, 0) << stepped.err;
+    EXPECT_NE(stepped.err.find(noMatch), std::string::npos) << stepped.err;
+}
+
+// A score that rounds to nothing from below is shown as 0.00: a text of one byte scores a
+// hair under zero.
+TEST(GuessTable, AScoreOfNothingIsNotNegative)
+{
+    const TempFolder folder;
+    const DecoderRun run =
+        RunDecoder({{"--guess-table", folder.path("out.tbl"), folder.write("in", "a")}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("score: 0.00 bits per character\n"), std::string::npos) << run.err;
 }
 
 } // namespace

@@ -31,9 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EscapeUnderAnotherIndexIsLiteral", "005=[10]\r\n010=[13]", "\x05\n", 0, 4096,
                    "[10][13]"},
         DecodeCase{"MultiByteAndEmptyEntries", "097=xyz\r\n098=", "abab", 0, 4096, "xyzxyz"},
-        // A blank line sets entry 0, which a zero byte never reaches: it reads as "{0}".
-        DecodeCase{"BlankLineLeavesTheZeroByteAsTheWindowShowsIt", "\r\n\r\n", "a" + Zero + "b", 0,
-                   4096, "a{0}b"},
+        // A blank line reads as the line of entry 0, empty, as the window's opening reads it.
+        DecodeCase{"BlankLineEmptiesEntryZero", "\r\n\r\n", "a" + Zero + "b", 0, 4096, "ab"},
         DecodeCase{"LoneCrLineEnds", "065=X\r066=Y\r", "AB", 0, 4096, "XY"},
         DecodeCase{"NulEndsALine", "065=X" + Zero + "066=Y", "AB", 0, 4096, "XY"},
         DecodeCase{"NoTerminatorOnLastLine", "067=last", "C", 0, 4096, "last"},

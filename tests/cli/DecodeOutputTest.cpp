@@ -3,7 +3,6 @@
 #include "TestTables.h"
 #include "WrapCases.h"
 #include "source/FileDescriptor.h"
-#include "source/SourceText.h"
 #include "table/CharsetFile.h"
 #include "table/Decoding.h"
 #include "table/Utf8Table.h"
@@ -67,17 +66,46 @@ TEST(DecodingFromTheCommandLine, ADoubleDashMakesTheRestFileNames)
     EXPECT_EQ(run.out, "named like an option");
 }
 
-TEST(DecodingFromTheCommandLine, AZeroByteReadsAsTheWindowShowsIt)
+struct ZeroByteCase
 {
-    // The window loads a zero byte as the plain cell's "{0}" and decodes those three characters
-    // through the table; entry 0 itself is never reached.
-    const TempFolder folder;
-    const std::string table =
-        folder.write("t.charset", "000=never\r\n123=<\r\n048=zero\r\n125=>\r\n");
-    const DecoderRun run =
-        RunDecoder({{"-w", "5", "-c", table, folder.write("in", std::string("{0}\0", 4))}});
-    EXPECT_EQ(run.out, "<zero\r\n><zer\r\no>\r\n");
+    const char* name;
+    std::string tableName; // .tbl or .charset: how the file is read
+    std::string table;
+    std::string expected; // of "{0}\0" cut at 5
+};
+
+void PrintTo(const ZeroByteCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+class ZeroByte : public ::testing::TestWithParam<ZeroByteCase>
+{
+};
+
+// A zero byte decodes through entry 0 like any other byte through its own; the characters of
+// "{0}" in the text are only themselves. (The window loads a zero byte as its cell's text
+// instead, which is not the decoder's rule.)
+TEST_P(ZeroByte, DecodesThroughEntryZero)
+{
+    const ZeroByteCase& c = GetParam();
+    const TempFolder folder;
+    const DecoderRun run = RunDecoder({{"-w", "5", "-c", folder.write(c.tableName, c.table),
+                                        folder.write("in", std::string("{0}\0", 4))}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZeroByte,
+    ::testing::Values(
+        ZeroByteCase{"CharsetLineForEntryZero", "t.charset",
+                     "000=never\r\n123=<\r\n048=zero\r\n125=>\r\n", "<zero\r\n>neve\r\nr\r\n"},
+        ZeroByteCase{"TblLineForEntryZero", "t.tbl", "00=\xD0\xA1\r\n30=o\r\n", "{o}\xD1\r\n"},
+        ZeroByteCase{"NoLineKeepsThePlainEntry", "t.tbl", "7B=<\r\n30=o\r\n7D=>\r\n",
+                     "<o>{0\r\n}\r\n"},
+        ZeroByteCase{"EmptyEntryZero", "t.tbl", "/00\r\n", "{0}\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodingFromTheCommandLine, TheWidthCountStartsAfreshWithEachFile)
 {
@@ -89,13 +117,6 @@ TEST(DecodingFromTheCommandLine, TheWidthCountStartsAfreshWithEachFile)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "abc\r\nde\r\nfg\r\nhi\r\n");
     EXPECT_EQ(RunDecoder({{first, "-", last}, "fg"}).out, "abcdefghi");
-}
-
-// What the window's output shows once the file's bytes are loaded through the plain cells and
-// the table is then opened: the window's own loading and decoding, one after the other.
-std::string WindowOutput(std::string_view bytes, const SubstitutionTable& table, std::size_t width)
-{
-    return DecodeAndWrap(SubstituteFileBytes(bytes, PlainTable()), table, width);
 }
 
 class ReadingInChunks : public ::testing::TestWithParam<DecodeCase>
@@ -142,7 +163,7 @@ std::string RandomText(std::mt19937& random, std::size_t length)
     return text;
 }
 
-TEST(ReadingInChunks, RandomTablesAndTextsGiveTheWindowsOutputForAnyBufferAndWidth)
+TEST(ReadingInChunks, RandomTablesAndTextsGiveDecodeAndWrapForAnyBufferAndWidth)
 {
     std::mt19937 random(1251);
     for (int round = 0; round < 2; ++round) {
@@ -157,7 +178,7 @@ TEST(ReadingInChunks, RandomTablesAndTextsGiveTheWindowsOutputForAnyBufferAndWid
                 const DecoderRun run = RunDecoder({{"--buffer-size", std::to_string(buffer), "-w",
                                                     std::to_string(width), "-c", charset, input}});
                 ASSERT_EQ(run.exitCode, 0) << run.err;
-                EXPECT_TRUE(SameText(run.out, WindowOutput(text, table, width)))
+                EXPECT_TRUE(SameText(run.out, DecodeAndWrap(text, table, width)))
                     << "round " << round << " buffer " << buffer << " width " << width;
             }
         }
@@ -223,7 +244,7 @@ TEST(Threads, DecodeInOrderedPiecesAsOneThreadDoes)
     const std::string charset = folder.write("t.charset", WriteCharset(table));
     const std::string a = folder.write("a", first);
     const std::string b = folder.write("b", second);
-    const std::string expected = WindowOutput(first, table, 80) + WindowOutput(second, table, 80);
+    const std::string expected = DecodeAndWrap(first, table, 80) + DecodeAndWrap(second, table, 80);
     for (const char* threads : {"1", "2", "7"}) {
         const DecoderRun run = RunDecoder(
             {{"--jobs", threads, "--buffer-size", "333", "-w", "80", "-c", charset, a, b}});
@@ -247,29 +268,28 @@ TEST(Threads, APipeIsReadInOrderedPiecesToo)
     const DecoderRun run = RunDecoder({{"-j", "4", "--buffer-size", "1000", "-w", "7", pipe}});
     writer.join();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(SameText(run.out, WindowOutput(text, PlainTable(), 7)));
+    EXPECT_TRUE(SameText(run.out, DecodeAndWrap(text, PlainTable(), 7)));
 }
 
-struct WindowCase
+struct ByteCase
 {
     const char* name;
     std::string charset;
 };
 
-void PrintTo(const WindowCase& c, std::ostream* os)
+void PrintTo(const ByteCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class WhatTheWindowShows : public ::testing::TestWithParam<WindowCase>
+class EveryByte : public ::testing::TestWithParam<ByteCase>
 {
 };
 
-// quillvane-decode -c T FILE writes exactly what the output pane shows after FILE is loaded with
-// the plain cells and T is then opened: checked against the window's own loading
-// (SubstituteFileBytes) and refresh (DecodeAndWrap), for every byte value with NULs, CR and LF
-// among them, wrapped and not, in Windows-1251 and UTF-8.
-TEST_P(WhatTheWindowShows, IsWhatTheDecoderWrites)
+// quillvane-decode -c T FILE decodes every byte through its own entry of T, zero bytes, CR and
+// LF among them, and cuts the result as the window's refresh does (DecodeAndWrap), wrapped and
+// not, in Windows-1251 and UTF-8.
+TEST_P(EveryByte, DecodesThroughItsOwnEntry)
 {
     std::string bytes = AllNonZeroBytes() + std::string("\0{0}\0\0\r\n\r\0\n", 12);
     bytes += bytes;
@@ -287,7 +307,7 @@ TEST_P(WhatTheWindowShows, IsWhatTheDecoderWrites)
                 arguments.push_back("--utf8");
             const DecoderRun run = RunDecoder({arguments});
             ASSERT_EQ(run.exitCode, 0) << run.err;
-            const std::string shown = WindowOutput(bytes, table, width);
+            const std::string shown = DecodeAndWrap(bytes, table, width);
             EXPECT_TRUE(SameText(run.out, utf8 ? ConvertWindows1251ToUtf8(shown) : shown))
                 << "width " << width << " utf8 " << utf8;
         }
@@ -295,12 +315,12 @@ TEST_P(WhatTheWindowShows, IsWhatTheDecoderWrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, WhatTheWindowShows,
-    ::testing::Values(WindowCase{"Plain", ""},
-                      WindowCase{"BracesAndZeroRemapped",
-                                 "123=<<\r\n048=\r\n125=\xC0\xC1\xC2\r\n000=entry zero\r\n"},
-                      WindowCase{"LineEndsRemapped", "010=LF\r\n013=\r\n"},
-                      WindowCase{"EntryZeroEmpty", "000=\r\n"}),
+    Tables, EveryByte,
+    ::testing::Values(ByteCase{"Plain", ""},
+                      ByteCase{"BracesAndZeroRemapped",
+                               "123=<<\r\n048=\r\n125=\xC0\xC1\xC2\r\n000=entry zero\r\n"},
+                      ByteCase{"LineEndsRemapped", "010=LF\r\n013=\r\n"},
+                      ByteCase{"EntryZeroEmpty", "000=\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

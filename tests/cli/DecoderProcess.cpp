@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ DecoderRun RunDecoder(const DecoderCall& call)
     const std::string in =
         call.stdinPath.empty() ? streams.write("stdin", call.input) : call.stdinPath;
     const std::string out = call.stdoutPath.empty() ? streams.path("stdout") : call.stdoutPath;
-    const std::string err = streams.path("stderr");
+    const std::string err = call.stderrPath.empty() ? streams.path("stderr") : call.stderrPath;
 
     // Opened here, so that its position can be set first and read once the decoder is done:
     // the decoder's standard input shares it.
@@ -35,6 +36,8 @@ DecoderRun RunDecoder(const DecoderCall& call)
         &actions, 1, out.c_str(), O_WRONLY | O_CREAT | (call.appendToStdout ? O_APPEND : O_TRUNC),
         0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!call.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, call.workingFolder.c_str());
 
     std::vector<std::string> words;
     if (call.addressSpaceLimit)
@@ -61,8 +64,17 @@ DecoderRun RunDecoder(const DecoderCall& call)
         const rlimit limit{*call.fileSizeLimit, previous.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    std::vector<std::string> variables = {"LC_ALL=" + call.locale};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!std::string_view(*variable).starts_with("LC_ALL="))
+            variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     ::setrlimit(RLIMIT_FSIZE, &previous);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -81,7 +93,8 @@ DecoderRun RunDecoder(const DecoderCall& call)
     run.peakKiB = usage.ru_maxrss;
     if (call.stdoutPath.empty())
         run.out = ReadFile(out);
-    run.err = ReadFile(err);
+    if (call.stderrPath.empty())
+        run.err = ReadFile(err);
     return run;
 }
 

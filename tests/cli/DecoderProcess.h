@@ -30,6 +30,11 @@ struct DecoderCall
     // Where standard input's reading starts: handed over part-way through its file, as after
     // `(head -c N >/dev/null; quillvane-decode) <file` when head reads by the byte.
     std::uint64_t stdinOffset = 0;
+    std::string stderrPath = {}; // not empty: standard error goes there, not into DecoderRun::err
+    std::string workingFolder = {}; // not empty: the folder the decoder starts in
+    // LC_ALL for the decoder, which shows messages and reports in its character set: the same
+    // whatever the tests run under.
+    std::string locale = "C.UTF-8";
 };
 
 // Whether DecoderRun::peakKiB tells the decoder's own needs: under AddressSanitizer it holds

@@ -1,5 +1,6 @@
 #include "DecoderProcess.h"
 
+#include "TestTables.h"
 #include "table/TblFile.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,22 @@ namespace {
 
 const std::string Program = "quillvane-decode: ";
 
-// Bytes 1-255 as one-character entries of codes 1-255, in a shuffled order, and entry 0 empty:
-// a table that decodes every text to a different one. (Entry 0 cannot be the one byte left,
-// code 0, which no text holds.)
+// The byte no text of Permutation() holds: 255 characters go round 256 bytes.
+constexpr int LeftOut = 0x98;
+
+// Every byte but LeftOut, 0 included, with a one-character entry of its own, the codes 1-255 in
+// a shuffled order; LeftOut's entry is empty. A table that decodes every text of the other
+// bytes to a different one.
 SubstitutionTable Permutation()
 {
-    std::array<int, 255> bytes;
-    std::iota(bytes.begin(), bytes.end(), 1);
-    std::ranges::shuffle(bytes, std::mt19937(3));
+    std::array<int, 255> characters;
+    std::iota(characters.begin(), characters.end(), 1);
+    std::ranges::shuffle(characters, std::mt19937(3));
     SubstitutionTable table;
-    for (int c = 1; c < SubstitutionTable::Size; ++c)
-        table.setEntry(c, std::string(1, static_cast<char>(bytes[c - 1])));
+    const int* next = characters.data();
+    for (int c = 0; c < SubstitutionTable::Size; ++c)
+        table.setEntry(c,
+                       c == LeftOut ? std::string() : std::string(1, static_cast<char>(*next++)));
     return table;
 }
 
@@ -33,8 +39,10 @@ TEST(Encode, GivesBackTheBytesADifferentCharacterPerEntryDecodedTo)
     const std::string tbl = folder.write("p.tbl", WriteTbl(Permutation()));
     std::string original;
     for (int round = 0; round < 4; ++round) {
-        for (int b = 1; b < 256; ++b)
-            original += static_cast<char>(b);
+        for (int b = 0; b < 256; ++b) {
+            if (b != LeftOut)
+                original += static_cast<char>(b);
+        }
     }
     const DecoderRun decoded = RunDecoder({{"-c", tbl, folder.write("original", original)}});
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
@@ -84,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"LowestByteOfEqualEntries", "C1=s\r\n", {}, "s", "s"},
         EncodeCase{"CrLfEntry", "0A=\\n\r\n", {}, "a\r\nb\r", "a\nb\r"},
         EncodeCase{"Utf8Text", "41=\xD0\x91\r\n", {"--utf8"}, "\xD0\x91\xD0\x91x", "AAx"},
-        EncodeCase{"EmptyText", "", {}, "", ""}),
+        EncodeCase{"EmptyText", "", {}, "", ""},
+        // The longest entry first ("ab") would leave "c", which no entry begins.
+        EncodeCase{"ACutWhereTheLongestFirstFails",
+                   "61=\r\n62=\r\n63=\r\n41=ab\r\n42=a\r\n43=bc\r\n",
+                   {},
+                   "abc",
+                   "\x42\x43"},
+        EncodeCase{"FewestBytes", "C0=abc\r\nC1=ab\r\nC2=cde\r\n", {}, "abcde", "\xC1\xC2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Encode, ConcatenatesItsInputs)
@@ -118,8 +133,8 @@ TEST_P(EncodeStops, OneLineNamingThePositionAndNothingWritten)
 {
     const StopCase& c = GetParam();
     const TempFolder folder;
-    // No entry gives "Ж" (0xC6), "q" or 0x98; "h" comes only after "s".
-    const std::string tbl = folder.write("t.tbl", "C6=sh\r\n71=\r\n68=\r\n98=\r\n");
+    // No entry gives "Ж" (0xC6), "q" or 0x98; "h" comes only after "s", "x" only before "y".
+    const std::string tbl = folder.write("t.tbl", "C6=sh\r\n71=\r\n68=\r\n98=\r\nC7=xy\r\n78=\r\n");
     const std::string out = folder.write("out", "old");
     std::vector<std::string> arguments = {"--encode", "-c", tbl, "-o", out};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -141,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{
             "ControlCharacterAsItsCode", {}, "a\n\n\x98", "line 3, column 1: no entry gives 0x98"},
         StopCase{"PartOfAnEntryAlone", {}, "shh", "line 1, column 3: no entry gives 'h' (0x68)"},
+        StopCase{"AnEntryTheTextDoesNotGoOnWith",
+                 {},
+                 "axyxz",
+                 "line 1, column 4: no cut into entries gets past 'x' (0x78)"},
         StopCase{"Utf8CharacterNotInWindows1251",
                  {"--utf8"},
                  "\xD0\x96\n\xD0\x96\xC3\xA9",
@@ -209,6 +228,48 @@ TEST(Encode, MoreTextThanOneRunHoldsIsRefusedBeforeItIsRead)
     }
     EXPECT_EQ(folder.names(),
               (std::vector<std::string>{"abc", "above", "fills-the-rest", "one-more", "out"}));
+}
+
+// Whatever the table and the bytes, --encode of what -c decoded gives bytes that -c decodes to
+// the same text, in Windows-1251 and in UTF-8.
+TEST(Encode, WhatTheDecoderWroteEncodesToBytesOfTheSameText)
+{
+    std::mt19937 random(24);
+    std::uniform_int_distribution<int> length(0, 4);
+    std::uniform_int_distribution<int> byte(1, 255);
+    for (int round = 0; round < 6; ++round) {
+        const bool utf8 = round % 2 == 1;
+        SubstitutionTable table = PlainTable();
+        // Entries of a few letters, which overlap, and of any characters but 0x98, which UTF-8
+        // lacks.
+        for (int k = 0; k < 80; ++k) {
+            std::string entry(length(random), ' ');
+            for (char& c : entry) {
+                const int b = k % 2 == 0 ? 'a' + static_cast<int>(random() % 3) : byte(random);
+                c = static_cast<char>(b == 0x98 ? 'z' : b);
+            }
+            table.setEntry(random() % 256, entry);
+        }
+        std::string source(3000, ' ');
+        for (char& c : source)
+            c = static_cast<char>(random());
+        const TempFolder folder;
+        const std::string tbl = folder.write("t.tbl", WriteTbl(table));
+        std::vector<std::string> options = {"-c", tbl};
+        if (utf8)
+            options.push_back("--utf8");
+        const auto run = [&](std::vector<std::string> arguments, const std::string& input) {
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            return RunDecoder({arguments, input});
+        };
+        const DecoderRun decoded = run({}, source);
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+        const DecoderRun encoded = run({"--encode"}, decoded.out);
+        ASSERT_EQ(encoded.exitCode, 0) << "round " << round << ": " << encoded.err;
+        const DecoderRun again = run({}, encoded.out);
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_TRUE(again.out == decoded.out) << "round " << round;
+    }
 }
 
 } // namespace

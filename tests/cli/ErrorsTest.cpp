@@ -38,8 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{
             "WidthAbove80", {"-w", "81"}, "width must be a whole number from 0 to 80, not '81'"},
-        UsageCase{
-            "UnknownTable", {"--table", "koi8"}, "unknown table 'koi8'; --list-tables lists them"},
+        UsageCase{"UnknownTable",
+                  {"--table", "koi8"},
+                  "unknown table 'koi8'; the tables are KOI8-R, KOI8-U, CP866, ISO-8859-5, "
+                  "MAC-CYRILLIC and WINDOWS-1251, or another name iconv gives them"},
         UsageCase{"WidthWithEncode",
                   {"--encode", "-w", "8"},
                   "--width does not go with --encode: the text is not cut"},
@@ -81,7 +83,36 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "CribWithEncode", {"--encode", "--crib", "word"}, "--crib does not go with --encode"},
         UsageCase{
-            "CribWithDetect", {"--crib", "word", "--detect"}, "--crib does not go with --detect"}),
+            "CribWithDetect", {"--crib", "word", "--detect"}, "--crib does not go with --detect"},
+        // An option that does nothing in the command chosen would be silently left out.
+        UsageCase{"SeedWhenDecoding", {"--seed", "2"}, "--seed does nothing when decoding"},
+        UsageCase{"LanguageWithCrib",
+                  {"--crib", "word", "--language", "ru"},
+                  "--language does nothing with --crib"},
+        UsageCase{"LanguageWithDetect",
+                  {"--detect", "--language", "ru"},
+                  "--language does nothing with --detect"},
+        UsageCase{"CribStepsWithoutCrib",
+                  {"--guess-table", "x.tbl", "--crib-steps"},
+                  "--crib-steps does nothing without --crib"},
+        UsageCase{"WidthWithDetect", {"--detect", "-w", "5"}, "--width does nothing with --detect"},
+        UsageCase{"WidthWithStats", {"-w", "5", "--stats"}, "--width does nothing with --stats"},
+        UsageCase{"WidthWithGuessTable",
+                  {"--guess-table", "x.tbl", "-w0"},
+                  "--width does nothing with --guess-table"},
+        UsageCase{"TableFileWithDetect",
+                  {"--detect", "-c", "t.tbl"},
+                  "--charset does nothing with --detect"},
+        UsageCase{"OutputWithGuessTable",
+                  {"--guess-table", "x.tbl", "-o", "y"},
+                  "--output does nothing with --guess-table"},
+        UsageCase{"JobsWithEncode", {"--encode", "-j", "2"}, "--jobs does nothing with --encode"},
+        UsageCase{"Utf8WithWriteTable",
+                  {"--write-table", "t.tbl", "--utf8"},
+                  "--utf8 does nothing with --write-table"},
+        UsageCase{"TableWithListTables",
+                  {"--list-tables", "--table", "cp866"},
+                  "--table does nothing with --list-tables"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpAndVersion, GoToStandardOutputAndExitWithZero)
@@ -90,6 +121,11 @@ TEST(HelpAndVersion, GoToStandardOutputAndExitWithZero)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillvane-decode ")) << help.out;
     EXPECT_EQ(help.err, "");
+    // It fits a terminal of 80 columns (the help is ASCII: a byte a column).
+    std::size_t lineStart = 0;
+    for (std::size_t end = help.out.find('\n'); end != std::string::npos;
+         lineStart = end + 1, end = help.out.find('\n', lineStart))
+        EXPECT_LE(end - lineStart, 80u) << help.out.substr(lineStart, end - lineStart);
     const DecoderRun version = RunDecoder({{"--version"}});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "quillvane-decode " QUILLVANE_VERSION "\n");
@@ -206,6 +242,59 @@ TEST(StandardOutput, AFullDeviceIsAWriteError)
     const DecoderRun run = RunDecoder({{folder.write("in", "abc")}, "", "/dev/full"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, Program + "cannot write standard output: No space left on device\n");
+}
+
+struct FullOutputCase
+{
+    const char* name;
+    std::vector<std::string> arguments; // before the input file
+    std::string written;                // how the message names the output
+};
+
+void PrintTo(const FullOutputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FullOutput : public ::testing::TestWithParam<FullOutputCase>
+{
+};
+
+// Every command's output is checked: into /dev/full each one fails with exit status 1 and one
+// line, the ones that only tell something (--help, --version, --list-tables) as well.
+TEST_P(FullOutput, IsAWriteErrorOfOneLine)
+{
+    const FullOutputCase& c = GetParam();
+    const TempFolder folder;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(folder.write("in", "abc"));
+    const DecoderRun run = RunDecoder({arguments, "", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Program + "cannot write " + c.written + ": No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullOutput,
+    ::testing::Values(FullOutputCase{"Help", {"--help"}, "standard output"},
+                      FullOutputCase{"Version", {"--version"}, "standard output"},
+                      FullOutputCase{"ListTables", {"--list-tables"}, "standard output"},
+                      FullOutputCase{
+                          "WriteTable", {"--write-table", "/dev/stdout"}, "'/dev/stdout'"},
+                      FullOutputCase{"Decode", {"-w", "2"}, "standard output"},
+                      FullOutputCase{"Stats", {"--stats"}, "standard output"},
+                      FullOutputCase{"Encode", {"--encode"}, "standard output"},
+                      FullOutputCase{"Crib", {"--crib", "ab"}, "standard output"},
+                      FullOutputCase{"Detect", {"--detect"}, "standard output"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StandardError, TheGuessSummaryIntoAFullDeviceIsAFailure)
+{
+    const TempFolder folder;
+    const DecoderRun run =
+        RunDecoder({.arguments = {"--guess-table", folder.path("out.tbl"),
+                                  folder.write("in", "a few words to guess from")},
+                    .stderrPath = "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(FileSizeLimit, AWriteBeyondItIsAnErrorAndLeavesNoTemporary)

@@ -91,4 +91,42 @@ TEST(OutputTarget, AFullDeviceIsAWriteErrorNamingIt)
     EXPECT_EQ(run.err, "quillvane-decode: cannot write '/dev/full': No space left on device\n");
 }
 
+struct DashCase
+{
+    const char* name;
+    std::vector<std::string> arguments; // before the input
+    std::string expected;               // on standard output
+};
+
+void PrintTo(const DashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DashOutput : public ::testing::TestWithParam<DashCase>
+{
+};
+
+// "-" as an output's path is standard output, as it is standard input as an input's: no file
+// named "-" is made in the folder the decoder runs in.
+TEST_P(DashOutput, IsStandardOutput)
+{
+    const DashCase& c = GetParam();
+    const TempFolder folder;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(folder.write("in", "ab"));
+    const DecoderRun run = RunDecoder({.arguments = arguments, .workingFolder = folder.path("")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with(c.expected)) << run.out.substr(0, 80);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DashOutput,
+    ::testing::Values(DashCase{"Output", {"-o", "-", "-w", "1"}, "a\r\nb\r\n"},
+                      DashCase{"OutputGlued", {"--output=-"}, "ab"},
+                      DashCase{"WriteTable", {"--write-table", "-"}, "000={0}\r\n001=\x01\r\n"},
+                      DashCase{"GuessTable", {"--guess-table", "-"}, "000={0}\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -11,6 +11,12 @@
 
 namespace {
 
+// The characters of UTF-8 output, or none for the table's bytes.
+std::optional<SubstitutionTable> Characters(bool utf8)
+{
+    return utf8 ? std::optional(Windows1251Utf8Table()) : std::nullopt;
+}
+
 // What one thread decoding the inputs one after another gives: each input decoded and wrapped
 // on its own, the width count starting afresh with the next.
 std::string Expected(const std::vector<std::string>& texts, const SubstitutionTable& table,
@@ -82,7 +88,8 @@ TEST(PieceDecoding, AnyThreadsAndPiecesGiveWhatOneThreadGives)
             for (std::size_t piece : {5u, 64u, 1000u}) {
                 for (std::size_t width : {0u, 1u, 3u, 80u}) {
                     const bool utf8 = (round + piece) % 3 == 0;
-                    const Decoded run = DecodeFiles(paths, table, {width, utf8, threads, piece});
+                    const Decoded run =
+                        DecodeFiles(paths, table, {width, Characters(utf8), threads, piece});
                     ASSERT_TRUE(run.result.ok());
                     ASSERT_TRUE(SameText(run.out, Expected(texts, table, width, utf8)))
                         << "round " << round << " threads " << threads << " piece " << piece
@@ -102,7 +109,7 @@ TEST(PieceDecoding, AFailedWriteStopsTheRunAndNothingAfterItIsWritten)
         std::string out;
         int writes = 0;
         const Result<void> result = DecodeInPieces(
-            inputs, PlainTable(), {0, false, threads, 1000}, [&](std::string_view bytes) {
+            inputs, PlainTable(), {0, std::nullopt, threads, 1000}, [&](std::string_view bytes) {
                 if (++writes == 3)
                     return Result<void>(Error{ErrorKind::WriteFailed, 28});
                 out += bytes;
@@ -122,7 +129,7 @@ TEST(PieceDecoding, AnInputThatCannotBeReadStopsTheRunAfterWhatCameBeforeIt)
     const std::string missing = folder.path("missing");
     for (std::size_t threads : {1u, 4u}) {
         const Decoded run =
-            DecodeFiles({first, missing, first}, PlainTable(), {3, false, threads, 999});
+            DecodeFiles({first, missing, first}, PlainTable(), {3, std::nullopt, threads, 999});
         ASSERT_FALSE(run.result.ok());
         EXPECT_EQ(run.result.error().kind, ErrorKind::CannotOpen);
         EXPECT_TRUE(SameText(run.out, ReferenceWrap(std::string(50'000, 'b'), 3)))
@@ -143,12 +150,12 @@ TEST(PieceDecoding, WritesStayBoundedWhateverTheEntries)
         std::size_t total = 0;
         std::size_t largest = 0;
         InputSequence inputs({path});
-        const Result<void> result =
-            DecodeInPieces(inputs, table, {80, false, threads, 100}, [&](std::string_view bytes) {
-                total += bytes.size();
-                largest = std::max(largest, bytes.size());
-                return Result<void>();
-            });
+        const Result<void> result = DecodeInPieces(inputs, table, {80, std::nullopt, threads, 100},
+                                                   [&](std::string_view bytes) {
+                                                       total += bytes.size();
+                                                       largest = std::max(largest, bytes.size());
+                                                       return Result<void>();
+                                                   });
         ASSERT_TRUE(result.ok());
         const std::size_t decoded = 500 * 64 * 1024;
         EXPECT_EQ(total, decoded + 2 * ((decoded + 79) / 80));

@@ -27,7 +27,7 @@ TEST(Stats, CountsEveryByteMostFrequentFirstWithItsEscapedEntry)
                        "  92  0x5C      1    6.67%  \"\\\\\"\n"
                        " 127  0x7F      1    6.67%  \"\\x7F\"\n"
                        " 152  0x98      1    6.67%  \"\\x98\"\n"
-                       " 192  0xC0      1    6.67%  \"\xC0\"\n"
+                       " 192  0xC0      1    6.67%  \"\xD0\x90\"\n" // А, in the UTF-8 of the locale
                        "15 bytes, 12 distinct values\n" +
                            NeighboursHeading +
                            "  98  0x62  before 0x09 1, 0x61 1; after 0x00 1, 0x01 1, 0x98 1\n"
@@ -45,11 +45,11 @@ TEST(Stats, CountsEveryByteMostFrequentFirstWithItsEscapedEntry)
 }
 
 // Each input is a text of its own: the "b" of one and the "a" of the next are no pair.
-TEST(Stats, AddUpAllInputsIgnoringTheWidthWithNoPairAcrossTwo)
+TEST(Stats, AddUpAllInputsWithNoPairAcrossTwo)
 {
     const TempFolder folder;
     const std::string first = folder.write("first", "aab");
-    const DecoderRun run = RunDecoder({{"--stats", "-w", "1", first, "-", first}, "b"});
+    const DecoderRun run = RunDecoder({{"--stats", first, "-", first}, "b"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "byte   hex  count  percent  entry\n"
                        "  97  0x61      4   57.14%  \"a\"\n"

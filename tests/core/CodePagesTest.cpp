@@ -136,6 +136,33 @@ TEST(FindCodePage, TakesIconvNamesInAnyCase)
         EXPECT_EQ(CodePageInfoOf(info.codePage).name, info.name);
     }
     EXPECT_EQ(FindCodePage("Mac-Cyrillic"), CodePage::MacCyrillic);
+    // iconv's other spellings of the same code pages.
+    const std::pair<const char*, CodePage> aliases[] = {
+        {"cp1251", CodePage::Windows1251},
+        {"Windows1251", CodePage::Windows1251},
+        {"koi8r", CodePage::Koi8R},
+        {"csKOI8R", CodePage::Koi8R},
+        {"koi8u", CodePage::Koi8U},
+        {"ibm866", CodePage::Cp866},
+        {"866", CodePage::Cp866},
+        {"CSIBM866", CodePage::Cp866},
+        {"iso88595", CodePage::Iso8859_5},
+        {"ISO_8859-5", CodePage::Iso8859_5},
+        {"ISO8859-5", CodePage::Iso8859_5},
+        {"ISO_8859-5:1988", CodePage::Iso8859_5},
+        {"8859_5", CodePage::Iso8859_5},
+        {"iso-ir-144", CodePage::Iso8859_5},
+        {"cyrillic", CodePage::Iso8859_5},
+        {"CSISOLATINCYRILLIC", CodePage::Iso8859_5},
+        {"maccyrillic", CodePage::MacCyrillic},
+        {"MS-MAC-CYRILLIC", CodePage::MacCyrillic},
+    };
+    for (const auto& [alias, codePage] : aliases)
+        EXPECT_EQ(FindCodePage(alias), codePage) << alias;
+    // Names of other code pages, or none.
+    EXPECT_EQ(FindCodePage("MAC-UK"), std::nullopt);
+    EXPECT_EQ(FindCodePage("CP1252"), std::nullopt);
+    EXPECT_EQ(FindCodePage("-"), std::nullopt);
     EXPECT_EQ(FindCodePage("koi8-r "), std::nullopt);
     EXPECT_EQ(FindCodePage("KOI8"), std::nullopt);
     EXPECT_EQ(FindCodePage("KOI8-RU"), std::nullopt);

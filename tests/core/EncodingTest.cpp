@@ -1,6 +1,7 @@
 #include "table/Encoding.h"
 #include "table/Decoding.h"
 
+#include "ReferenceEncoding.h"
 #include "TestTables.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,26 @@ struct EncodeResult
     std::optional<std::size_t> stop;
 };
 
+// A refusal appends nothing: what the string held before stays, and only that.
 EncodeResult EncodeWith(const SubstitutionTable& table, std::string_view text)
 {
     EncodeResult result;
+    result.bytes = "held";
     result.stop = TableEncoder(table).Encode(text, result.bytes);
+    EXPECT_TRUE(result.bytes.starts_with("held"));
+    result.bytes.erase(0, 4);
+    if (result.stop) {
+        EXPECT_EQ(result.bytes, "");
+    }
     return result;
+}
+
+std::string Repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 SubstitutionTable EntriesOnly(std::initializer_list<std::pair<int, std::string>> entries)
@@ -39,16 +55,17 @@ struct EncodeCase
     const char* name;
     SubstitutionTable table;
     std::string text;
-    std::string bytes;               // what comes out, up to the stop
+    std::string bytes;               // what comes out; nothing when it stops
     std::optional<std::size_t> stop; // none: the whole text encoded
 };
 
 TEST(TableEncoder, Cases)
 {
+    const std::string a40(40, 'a');
     const EncodeCase cases[] = {
         {"PlainTableGivesTheTextBack", PlainTable(), "AB\r\n\xC0\xFF", "AB\r\n\xC0\xFF", {}},
-        {"LongestEntryWins", PlainTable(), "A{0}B", "A\0B"s, {}},
-        {"LongestWinsWhereverItStands",
+        {"FewestBytes", PlainTable(), "A{0}B", "A\0B"s, {}},
+        {"FewestBytesWhereverTheyStand",
          EntriesOnly({{1, "ab"}, {2, "a"}, {3, "b"}}),
          "aabba",
          "\x02\x01\x03\x02",
@@ -60,15 +77,68 @@ TEST(TableEncoder, Cases)
          {}},
         {"EmptyEntriesGiveNothing", EntriesOnly({{1, ""}, {2, "a"}}), "aa", "\x02\x02", {}},
         {"EmptyText", PlainTable(), "", "", {}},
-        {"StopsAtACharacterNoEntryGives", EntriesOnly({{1, "a"}, {2, "b"}}), "abZab", "\x01\x02",
-         2},
+        // Taking the longest entry first ("ab") leaves "c", which no entry begins.
+        {"ACutWhereTheLongestFirstFails",
+         EntriesOnly({{0x41, "ab"}, {0x42, "a"}, {0x43, "bc"}}),
+         "abc",
+         "\x42\x43",
+         {}},
+        // The longest first would take three bytes: "abc", "d", "e".
+        {"FewestBytesOverTheLongestFirst",
+         EntriesOnly({{1, "abc"}, {2, "ab"}, {3, "cde"}, {4, "d"}, {5, "e"}}),
+         "abcde",
+         "\x02\x03",
+         {}},
+        // "ab" "c" and "a" "bc" are two bytes each: the lower first byte wins.
+        {"LowestByteAmongTheFewest",
+         EntriesOnly({{5, "ab"}, {6, "c"}, {2, "a"}, {3, "bc"}}),
+         "abc",
+         "\x02\x03",
+         {}},
+        {"LowestByteAmongTheFewestLater",
+         EntriesOnly({{1, "x"}, {5, "ab"}, {6, "c"}, {7, "a"}, {3, "bc"}}),
+         "xabc",
+         "\x01\x05\x06",
+         {}},
+        {"StopsAtACharacterNoEntryGives", EntriesOnly({{1, "a"}, {2, "b"}}), "abZab", "", 2},
         {"StopsAtTheFirstCharacter", EntriesOnly({{1, "a"}}), "Za", "", 0},
-        {"StopsWhenTheRestCompletesNoEntry", EntriesOnly({{1, "abc"}, {2, "x"}}), "xab", "\x02", 1},
-        // Taking the longest entry first can leave a rest no entry begins, though another
-        // reading exists ("a" then "bc").
-        {"GreedyLeavesARestNoEntryBegins", EntriesOnly({{1, "ab"}, {2, "a"}, {3, "bc"}}), "abc",
-         "\x01", 2},
+        {"StopsWhenTheRestCompletesNoEntry", EntriesOnly({{1, "abc"}, {2, "x"}}), "xab", "", 1},
+        // Cuts reach 1 ("a") and 2 ("ab"); from neither does an entry go on: "bd", "d".
+        {"StopsAtTheFarthestPointACutReaches",
+         EntriesOnly({{0x41, "ab"}, {0x42, "a"}, {0x43, "bc"}}), "abd", "", 2},
+        // "abc" reaches 3, "ab" only 2, which "cz" does not pass: the stop is 3.
+        {"StopsPastWhereAShorterCutEnds", EntriesOnly({{1, "abc"}, {2, "ab"}, {3, "c"}}), "abcz",
+         "", 3},
         {"ByteZeroAsAnEntry", EntriesOnly({{0, "\0"s}, {1, "a"}}), "a\0a"s, "\x01\0\x01"s, {}},
+        {"ByteZeroIsTheLowestOfEqualEntries",
+         EntriesOnly({{0, "o"}, {0xEE, "o"}}),
+         "oo",
+         "\0\0"s,
+         {}},
+        // Entries longer than TableEncoder::LongEntry are matched along the text.
+        {"LongEntryFirstWhereItsCodeIsLower",
+         EntriesOnly({{1, a40}, {2, "a"}}),
+         Repeated("a", 100),
+         "\x01\x01" + Repeated("\x02", 20),
+         {}},
+        {"ShortEntriesFirstWhereTheirCodeIsLower",
+         EntriesOnly({{1, "a"}, {2, a40}}),
+         Repeated("a", 100),
+         Repeated("\x01", 20) + "\x02\x02",
+         {}},
+        {"LongEntriesOfEqualTextsLowestCode",
+         EntriesOnly({{9, a40}, {4, a40}, {7, "b"}}),
+         a40 + "b" + a40,
+         "\x04\x07\x04",
+         {}},
+        {"LongEntryOverlappingItself",
+         EntriesOnly({{1, Repeated("ab", 20) + "c"}, {2, "ab"}}),
+         Repeated("ab", 30) + "c",
+         Repeated("\x02", 10) + "\x01",
+         {}},
+        {"StopsInsideALongEntry", EntriesOnly({{1, a40}, {2, "b"}}),
+         "b" + std::string(39, 'a') + "b", "", 1},
+        {"StopsAfterALongEntry", EntriesOnly({{1, a40}, {2, "b"}}), "b" + a40 + "a", "", 41},
     };
     for (const EncodeCase& c : cases) {
         const EncodeResult result = EncodeWith(c.table, c.text);
@@ -109,33 +179,82 @@ TEST(TableEncoder, OneDifferentCharacterPerEntryGivesTheBytesBack)
     }
 }
 
-TEST(TableEncoder, WhatItEncodesDecodesToTheText)
+struct RandomTableShape
 {
+    const char* name;
+    int entries;     // of the codes from 0 up
+    int longest;     // entry, in characters
+    char lastLetter; // the letters run from 'a'
+};
+
+// Random tables of few letters, whose entries overlap, and texts of those letters, some of them
+// decoded from bytes (so a cut exists) and some not: the encoder gives what the reference
+// gives, the cut that decodes to the text or the farthest point a cut reaches.
+TEST(TableEncoder, GivesTheFewestBytesOrTheFarthestReachAsTheReferenceDoes)
+{
+    const RandomTableShape shapes[] = {
+        {"ShortEntries", 32, 3, 'd'},
+        {"LongAndShortEntries", 12, 2 * static_cast<int>(TableEncoder::LongEntry), 'b'},
+        {"ManyCodesFewLetters", 256, 4, 'c'},
+    };
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> length(0, 3);
-    std::uniform_int_distribution<int> letter('a', 'd');
-    for (int round = 0; round < 200; ++round) {
-        SubstitutionTable table;
-        for (int c = 0; c < 32; ++c) {
-            std::string entry(length(random), ' ');
-            for (char& b : entry)
-                b = static_cast<char>(letter(random));
-            table.setEntry(c, entry);
-        }
-        std::string text(40, ' ');
-        for (char& b : text)
-            b = static_cast<char>(letter(random));
-        const EncodeResult result = EncodeWith(table, text);
-        const std::size_t encoded = result.stop.value_or(text.size());
-        ASSERT_LE(encoded, text.size());
-        ASSERT_EQ(Decode(result.bytes, table), text.substr(0, encoded)) << "round " << round;
-        if (result.stop) {
-            // No entry that starts here is what the text goes on with.
-            for (int c = 0; c < SubstitutionTable::Size; ++c) {
-                const std::string& entry = table.entry(c);
-                ASSERT_TRUE(entry.empty() || !text.substr(encoded).starts_with(entry));
+    for (const RandomTableShape& shape : shapes) {
+        std::uniform_int_distribution<int> length(0, shape.longest);
+        std::uniform_int_distribution<int> letter('a', shape.lastLetter);
+        std::uniform_int_distribution<int> code(0, shape.entries - 1);
+        for (int round = 0; round < 200; ++round) {
+            SubstitutionTable table;
+            for (int c = 0; c < shape.entries; ++c) {
+                std::string entry(round % 2 == 0 ? length(random) : length(random) % 3, ' ');
+                for (char& b : entry)
+                    b = static_cast<char>(letter(random));
+                table.setEntry(c, entry);
+            }
+            std::string text;
+            if (round % 3 == 0) {
+                for (int k = 0; k < 60; ++k)
+                    text += static_cast<char>(letter(random));
+            } else {
+                std::string source;
+                for (int k = 0; k < 30; ++k)
+                    source += static_cast<char>(code(random));
+                text = Decode(source, table);
+            }
+            const EncodeResult result = EncodeWith(table, text);
+            const std::optional<std::string> reference = ReferenceEncode(text, table);
+            ASSERT_EQ(result.stop.has_value(), !reference.has_value())
+                << shape.name << " round " << round;
+            if (reference) {
+                ASSERT_EQ(result.bytes, *reference) << shape.name << " round " << round;
+                ASSERT_EQ(Decode(result.bytes, table), text);
+            } else {
+                ASSERT_EQ(*result.stop, ReferenceFarthestReach(text, table))
+                    << shape.name << " round " << round;
             }
         }
+    }
+}
+
+// Whatever the table and the bytes, the text they decode to encodes to bytes that decode to it.
+TEST(TableEncoder, EncodesEveryDecodedTextBackToBytesOfTheSameText)
+{
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> length(0, 5);
+    std::uniform_int_distribution<int> character(0, 255);
+    for (int round = 0; round < 300; ++round) {
+        SubstitutionTable table = PlainTable();
+        for (int k = 0; k < 60; ++k) {
+            std::string entry(length(random), ' ');
+            for (char& b : entry)
+                b = static_cast<char>(round % 2 == 0 ? character(random) : 'a' + random() % 3);
+            table.setEntry(character(random), entry);
+        }
+        const std::string source = RandomBytes(random, 500);
+        const std::string text = Decode(source, table);
+        const EncodeResult result = EncodeWith(table, text);
+        ASSERT_EQ(result.stop, std::nullopt) << "round " << round;
+        ASSERT_EQ(Decode(result.bytes, table), text) << "round " << round;
+        ASSERT_LE(result.bytes.size(), source.size()) << "round " << round;
     }
 }
 

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"HashComment", "# 41=x", 0x41, "#", {}},
         ReadCase{"SlashComment", "//41=x", 0x41, "#", {}},
         ReadCase{"BlankLine", " \t", 0x20, "#", {}},
+        ReadCase{"CommentIndentedBySpaces", "   # 41=x", 0x41, "#", {}},
+        ReadCase{"SlashCommentIndentedByATab", "\t// 41=x", 0x41, "#", {}},
         ReadCase{"EscapeN", "41=a\\nb", 0x41, "a\r\nb", {}},
         ReadCase{"EscapeR", "41=\\r", 0x41, "\r", {}},
         ReadCase{"EscapeT", "41=\\t", 0x41, "\t", {}},
