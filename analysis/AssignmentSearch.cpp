@@ -30,8 +30,7 @@ std::uint8_t OtherCase(std::uint8_t c)
 
 AssignmentSearch::AssignmentSearch(const TextNgrams& text, const LanguageModel& model,
                                    const SearchSpace& space)
-    : m_text(text), m_model(model), m_space(space), m_owner(256, -1),
-      m_movable(text.size(), false)
+    : m_text(text), m_model(model), m_space(space), m_owner(256, -1), m_movable(text.size(), false)
 {
     for (const int local : space.movable)
         m_movable[local] = true;

@@ -22,7 +22,7 @@ enum class Language
 };
 
 inline constexpr std::array<Language, 7> Languages = {
-    Language::Russian,   Language::English, Language::Ukrainian, Language::Belarusian,
+    Language::Russian,   Language::English, Language::Ukrainian,  Language::Belarusian,
     Language::Bulgarian, Language::Serbian, Language::Macedonian,
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <numeric>
 
@@ -62,35 +61,39 @@ struct Effort
 // Restarts, proposals and temperatures, defended by the guess-accuracy table (make bench): at
 // 128 B to 1 KiB the restarts decide, and a start hotter than a few nats lets the search
 // wander into assignments of digits and signs that read as nothing; the commonest characters
-// first keep it on the letters until they settle.
-double Knob(const char* name, double fallback)
-{
-    const char* value = std::getenv(name);
-    return value ? std::atof(value) : fallback;
-}
+// first keep it on the letters until they settle. Most of a restart's proposals are weighed
+// with three characters of context, whose tables are small and quick to read, which finds the
+// letters; the last ones with the model's full context, which settles the rest.
+constexpr int Restarts = 16;
+constexpr double ProposalsPerByteSquared = 30;
+constexpr double CoarseShare = 0.8;
+constexpr double FineShare = 0.1;
+constexpr int CoarseOrder = 3;
+constexpr double StartTemperature = 2.5;
+constexpr double MiddleTemperature = 0.5;
+constexpr double EndTemperature = 0.05;
+constexpr double CommonShare = 0.7;
 
 Effort EffortFor(const TextNgrams& coarse, const TextNgrams& text, const SearchSpace& space,
                  int order, double scale)
 {
     const double m = std::max<double>(8, static_cast<double>(space.movable.size()));
     Effort effort;
-    effort.restarts = std::max(2, static_cast<int>(std::lround(Knob("QV_RESTARTS", 24) * std::min(1.0, 4 * scale))));
+    effort.restarts =
+        std::max(2, static_cast<int>(std::lround(Restarts * std::min(1.0, 4 * scale))));
     const double restartCost = ProposalCost(coarse, order, space.movable);
-    const double restartProposals =
-        std::clamp(Knob("QV_PPM", 40) * m * m * scale, 2000.0,
+    const double proposals =
+        std::clamp(ProposalsPerByteSquared * m * m * scale, 2000.0,
                    std::max(2000.0, RestartsWork * scale / effort.restarts / restartCost));
-    const double coarseShare = Knob("QV_COARSE", 0.8);
-    if (coarseShare > 0) {
-        const double tMid = Knob("QV_TMID", 0.5);
-        effort.restart.stages = {{3, static_cast<int>(restartProposals * coarseShare), Knob("QV_T0", 2.5), tMid, Knob("QV_COMMON", 0.7)},
-                                 {order, static_cast<int>(restartProposals * (1 - coarseShare) * Knob("QV_FINE", 0.5)), tMid, Knob("QV_T1", 0.05), 0}};
-    } else
-    effort.restart.stages = {{static_cast<int>(Knob("QV_ORDER", order)), static_cast<int>(restartProposals), Knob("QV_T0", 2.5), Knob("QV_T1", 0.05), Knob("QV_COMMON", 0.7)}};
+    effort.restart.stages = {
+        {CoarseOrder, static_cast<int>(proposals * CoarseShare), StartTemperature,
+         MiddleTemperature, CommonShare},
+        {order, static_cast<int>(proposals * FineShare), MiddleTemperature, EndTemperature, 0}};
     if (&coarse != &text) {
         const double refineCost = ProposalCost(text, order, space.movable);
         const double refineProposals = std::clamp(
             20 * m * m * scale, 1000.0, std::max(1000.0, RefineWork * scale / refineCost));
-        effort.refine.stages = {{order, static_cast<int>(refineProposals), 0.7, 0.05, 0}};
+        effort.refine.stages = {{order, static_cast<int>(refineProposals), 0.7, EndTemperature, 0}};
     }
     return effort;
 }
@@ -190,10 +193,9 @@ Evaluated HypothesisSearch::Finish(const Hypothesis& hypothesis,
     Evaluated result{std::move(characters), 0, false};
     if (!refine.stages.empty()) {
         AssignmentSearch search(m_text, model, hypothesis.space);
-        const SearchOutcome refined =
-            search.Run(result.characters, refine,
-                       RestartSeed(m_settings.seed, number, SeedStream::Refine, 0),
-                       m_settings.cancel, meter);
+        const SearchOutcome refined = search.Run(
+            result.characters, refine, RestartSeed(m_settings.seed, number, SeedStream::Refine, 0),
+            m_settings.cancel, meter);
         result = {refined.characters, refined.score, refined.cancelled};
     }
     result.score = ScoreOf(result.characters, model);

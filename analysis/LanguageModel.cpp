@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 #include <numeric>
 
 namespace {
@@ -136,14 +137,15 @@ std::uint64_t HashOf(std::uint64_t key)
 void LanguageModel::GramTable::Reserve(std::size_t count)
 {
     int bits = 4;
-    // At most half full, so that a look-up seldom goes past its first slot.
-    while ((std::size_t{1} << bits) < count * 2)
+    // At most three quarters full: a look-up that the filter lets through seldom goes past its
+    // second slot.
+    while ((std::size_t{1} << bits) * 3 < count * 4)
         ++bits;
     entries.assign(std::size_t{1} << bits, 0);
     shift = 64 - bits;
-    // Eight bits per entry: one look-up in eight of a key the table lacks gets past it.
-    filter.assign((std::size_t{1} << (bits + 2)) / 64, 0);
-    filterShift = 64 - (bits + 2);
+    // Eight bits per slot: one look-up in eight or so of a key the table lacks gets past it.
+    filter.assign((std::size_t{1} << (bits + 3)) / 64, 0);
+    filterShift = 64 - (bits + 3);
 }
 
 void LanguageModel::GramTable::Insert(std::uint64_t key, std::int16_t value)
@@ -155,7 +157,8 @@ void LanguageModel::GramTable::Insert(std::uint64_t key, std::int16_t value)
     std::size_t slot = hash >> shift;
     while (entries[slot] != 0 && (entries[slot] & KeyMask) != key)
         slot = (slot + 1) & mask;
-    entries[slot] = key | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(value)) << KeyBits);
+    entries[slot] =
+        key | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(value)) << KeyBits);
 }
 
 std::int32_t LanguageModel::GramTable::Find(std::uint64_t key, std::int32_t otherwise) const
@@ -356,10 +359,9 @@ struct LanguageModelBuilder
             for (const std::uint64_t key : keys) {
                 std::array<std::uint8_t, MaxModelOrder> symbols{};
                 SymbolsOf(key, n, w, symbols.data());
-                const double lower =
-                    std::exp(model->SymbolScore(symbols.data() + 1, n - 1) /
-                             static_cast<double>(ScoreUnitsPerNat)) /
-                    share(key % suffixes);
+                const double lower = std::exp(model->SymbolScore(symbols.data() + 1, n - 1) /
+                                              static_cast<double>(ScoreUnitsPerNat)) /
+                                     share(key % suffixes);
                 while (at < level.keys.size() && level.keys[at] < key)
                     ++at;
                 const bool counted = at < level.keys.size() && level.keys[at] == key;
@@ -371,8 +373,8 @@ struct LanguageModelBuilder
                 backoffs.Reserve(sums[n + 1].contexts.size());
                 for (std::size_t c = 0; c < sums[n + 1].contexts.size(); ++c)
                     backoffs.Insert(sums[n + 1].contexts[c] + 1,
-                                    static_cast<std::int16_t>(ToScore(sums[n + 1].freed[c] /
-                                                                      sums[n + 1].total[c])));
+                                    static_cast<std::int16_t>(
+                                        ToScore(sums[n + 1].freed[c] / sums[n + 1].total[c])));
             }
         }
         BuildCase(*model, counts);
@@ -409,9 +411,8 @@ struct LanguageModelBuilder
             if (all <= 0 || folded(c) < 0)
                 model.m_frequency[c] = 0;
             else if (counts.unspaced)
-                model.m_frequency[c] = ToLower1251(static_cast<std::uint8_t>(c)) == c
-                                           ? foldedCounts[c] / all
-                                           : 0;
+                model.m_frequency[c] =
+                    ToLower1251(static_cast<std::uint8_t>(c)) == c ? foldedCounts[c] / all : 0;
             else
                 model.m_frequency[c] = static_cast<double>(counts.characters[c]) / all;
         }
@@ -473,7 +474,10 @@ struct LanguageModelBuilder
                 all += a;
                 capital += c;
             }
-            double Share(double prior) const { return (capital + CasePrior * prior) / (all + CasePrior); }
+            double Share(double prior) const
+            {
+                return (capital + CasePrior * prior) / (all + CasePrior);
+            }
         };
         Tally letters;
         std::vector<Tally> one(k), two(k * k), letterOne(w * k), letterTwo(w * k * k);
@@ -495,8 +499,8 @@ struct LanguageModelBuilder
                 for (std::size_t bb = 0; bb < k; ++bb) {
                     const double classTwo = two[b * k + bb].Share(classOne);
                     const double broader = (letterInOne + classTwo) / 2;
-                    const double p = std::clamp(
-                        letterTwo[(symbol * k + b) * k + bb].Share(broader), 1e-6, 1 - 1e-6);
+                    const double p = std::clamp(letterTwo[(symbol * k + b) * k + bb].Share(broader),
+                                                1e-6, 1 - 1e-6);
                     const std::size_t at = (symbol * k + b) * k + bb;
                     model.m_case[2 * at] = static_cast<std::int16_t>(ToScore(1 - p));
                     model.m_case[2 * at + 1] = static_cast<std::int16_t>(ToScore(p));
@@ -513,12 +517,18 @@ std::shared_ptr<const LanguageModel> BuildLanguageModel(const ModelCounts& count
 
 LanguageModelResult LoadLanguageModel(std::string_view fileBytes, int threads)
 {
-    ModelFileResult file = ReadModelFile(fileBytes);
-    if (!file.ok())
-        return {nullptr, file.error};
-    if (file.counts.keys.empty())
-        return {nullptr, "the language model file holds no text statistics"};
-    return {BuildLanguageModel(file.counts, threads), {}};
+    std::shared_ptr<const LanguageModel> model;
+    {
+        ModelFileResult file = ReadModelFile(fileBytes);
+        if (!file.ok())
+            return {nullptr, file.error};
+        if (file.counts.keys.empty())
+            return {nullptr, "the language model file holds no text statistics"};
+        model = BuildLanguageModel(file.counts, threads);
+    }
+    // The counts and the building's tables are many times the model: give their memory back.
+    malloc_trim(0);
+    return {model, {}};
 }
 
 double BitsPerCharacter(Score score, std::uint64_t length)

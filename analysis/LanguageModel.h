@@ -58,11 +58,10 @@ public:
     {
         if (m_unspaced || !IsLetter1251(character))
             return 0;
-        const std::size_t at =
-            (static_cast<std::size_t>(m_symbol[character]) * CaseClassCount +
-             static_cast<std::size_t>(before)) *
-                CaseClassCount +
-            static_cast<std::size_t>(beforeThat);
+        const std::size_t at = (static_cast<std::size_t>(m_symbol[character]) * CaseClassCount +
+                                static_cast<std::size_t>(before)) *
+                                   CaseClassCount +
+                               static_cast<std::size_t>(beforeThat);
         return m_case[2 * at + (IsCapital1251(character) ? 1 : 0)];
     }
 
@@ -107,7 +106,7 @@ private:
     // probability of the shorter one after it.
     std::array<GramTable, MaxModelOrder + 1> m_scores;
     std::array<GramTable, MaxModelOrder + 1> m_backoffs;
-    std::vector<std::int16_t> m_case;                 // small, capital per symbol and classes
+    std::vector<std::int16_t> m_case; // small, capital per symbol and classes
 };
 
 struct LanguageModelResult
@@ -117,8 +116,7 @@ struct LanguageModelResult
 };
 
 // The model of a model file's counts; `threads` share the work of filling the tables.
-std::shared_ptr<const LanguageModel> BuildLanguageModel(const ModelCounts& counts,
-                                                        int threads = 0);
+std::shared_ptr<const LanguageModel> BuildLanguageModel(const ModelCounts& counts, int threads = 0);
 
 // Reads a model file (ReadModelFile) and builds its model.
 LanguageModelResult LoadLanguageModel(std::string_view fileBytes, int threads = 0);

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-ModelCounter::ModelCounter(int order, bool unspaced) : m_order(order), m_unspaced(unspaced)
-{
-}
+ModelCounter::ModelCounter(int order, bool unspaced) : m_order(order), m_unspaced(unspaced) {}
 
 void ModelCounter::Count(std::string_view text)
 {

@@ -11,7 +11,8 @@
 
 // Gathers what a model file counts over training texts (see ModelCounts): the characters, the
 // n-grams with letters in small letters (for a model of text without spaces, spaces, tabs and
-// line breaks left out), and the case of each letter after its two characters' classes. Each text counts on its own: no n-gram runs from one into the next.
+// line breaks left out), and the case of each letter after its two characters' classes. Each text
+// counts on its own: no n-gram runs from one into the next.
 class ModelCounter
 {
 public:

@@ -67,11 +67,6 @@ void NgramScorer::Reset(std::span<const std::uint8_t> characters)
     }
 }
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-namespace { struct Counts { std::atomic<unsigned long long> calls[7]{}, grams[7]{}; } g_counts; }
-void QvPrintCounts() { if (getenv("QV_COUNT")) for (int i=2;i<7;++i) std::fprintf(stderr, "order %d: %llu proposals %llu grams\n", i, g_counts.calls[i].load(), g_counts.grams[i].load()); }
 template <int N> Score NgramScorer::ProposeOrder(std::span<const Change> changes)
 {
     if (++m_epoch == 0) {
@@ -90,7 +85,6 @@ template <int N> Score NgramScorer::ProposeOrder(std::span<const Change> changes
                 PrefetchGram<N>(m_grams.grams[g]);
         }
     }
-    g_counts.calls[N]++; g_counts.grams[N] += m_batch.size();
     Score delta = 0;
     for (const std::uint32_t g : m_batch) {
         const std::int32_t score = GramScore<N>(m_grams.grams[g]);

@@ -47,8 +47,8 @@ private:
     const LanguageModel& m_model;
     int m_order;
     std::vector<std::uint8_t> m_characters;
-    std::vector<std::uint8_t> m_symbol;   // the model's symbol of each local byte's character
-    std::vector<CaseClass> m_caseClass;   // and its case class
+    std::vector<std::uint8_t> m_symbol; // the model's symbol of each local byte's character
+    std::vector<CaseClass> m_caseClass; // and its case class
     std::vector<std::int32_t> m_cached;
     std::vector<std::uint32_t> m_stamp;
     std::uint32_t m_epoch = 0;

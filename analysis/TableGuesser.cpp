@@ -16,27 +16,15 @@ namespace {
 // Defended by the guess-accuracy table's "language wrong" column (make bench) at 128 B and
 // 256 B, and by the time of a guess with no language given.
 constexpr double ProbeEffort = 0.3;
-// The guess reads this much text at most, which is far more than it needs to be sure: the
-// 8 KiB rows of the guess-accuracy table reach 99.5 % and more.
+// The guess reads this much text at most, which is far more than it needs to be sure (the 8 KiB
+// rows of the guess-accuracy table): from a longer one, stretches spread over the whole, so that
+// a text whose start is a table of contents or a listing is read by its body.
 constexpr std::size_t MaxGuessBytes = 16 * 1024;
+constexpr std::size_t GuessStretches = 8;
 // The restarts anneal over a sample of this much of the text at most (in stretches spread over
 // it), so their cost stays the same for longer texts; the whole is searched in the refinement.
 constexpr std::size_t CoarseBytes = 2048;
 constexpr std::size_t CoarseStretches = 4;
-
-// The first bytes of the texts, up to `bytes` in all.
-std::vector<std::string_view> TextsStart(std::span<const std::string_view> texts, std::size_t bytes)
-{
-    std::vector<std::string_view> start;
-    std::size_t left = bytes;
-    for (const std::string_view text : texts) {
-        if (left == 0)
-            break;
-        start.push_back(text.substr(0, std::min(left, text.size())));
-        left -= start.back().size();
-    }
-    return start;
-}
 
 std::array<std::uint64_t, 256> CountBytes(std::span<const std::string_view> texts)
 {
@@ -48,13 +36,15 @@ std::array<std::uint64_t, 256> CountBytes(std::span<const std::string_view> text
     return counts;
 }
 
-// Stretches spread over the texts, `bytes` in all.
+// Stretches spread over the texts, `bytes` in all; the texts themselves when they are no longer.
 std::vector<std::string_view> SpreadStretches(std::span<const std::string_view> texts,
                                               std::size_t bytes, std::size_t stretches)
 {
     std::size_t total = 0;
     for (const std::string_view text : texts)
         total += text.size();
+    if (total <= bytes)
+        return {texts.begin(), texts.end()};
     std::vector<std::string_view> sample;
     const std::size_t length = bytes / stretches;
     for (std::size_t k = 0; k < stretches; ++k) {
@@ -141,8 +131,8 @@ public:
                 const Hypothesis hypothesis =
                     StandardHypothesis(*standard, m_text, language.givens);
                 Consider(language.best, hypothesis,
-                         m_search.Evaluate(hypothesis, StandardHypothesisNumber, *language.model,
-                                           1, m_meter.get()));
+                         m_search.Evaluate(hypothesis, StandardHypothesisNumber, *language.model, 1,
+                                           m_meter.get()));
             }
         }
         m_chosen = BestLanguage();
@@ -197,8 +187,7 @@ public:
     // table searched again nearby. The best reading decides the language.
     void ReadInOtherCyrillicLanguages()
     {
-        if (m_settings.language || Cancelled() ||
-            !IsCyrillicLanguage(Candidate(m_chosen).language))
+        if (m_settings.language || Cancelled() || !IsCyrillicLanguage(Candidate(m_chosen).language))
             return;
         const Choice russian = Candidate(m_chosen).best;
         std::vector<Language> others;
@@ -225,9 +214,9 @@ public:
                                                 *language.model, 1, m_meter.get());
                 return;
             }
-            readings[k] = m_search.Refine(language.searches.back(), russian.evaluated.characters,
-                                          RefineHypothesisNumber + k, *language.model,
-                                          m_meter.get());
+            readings[k] =
+                m_search.Refine(language.searches.back(), russian.evaluated.characters,
+                                RefineHypothesisNumber + k, *language.model, m_meter.get());
         });
         for (std::size_t k = 0; k < others.size(); ++k) {
             Reading& language = Candidate(first + k);
@@ -376,7 +365,8 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
     for (int b = 0; b < 256; ++b)
         result.occurring[b] = counts[b] > 0;
 
-    const std::vector<std::string_view> searched = TextsStart(texts, MaxGuessBytes);
+    const std::vector<std::string_view> searched =
+        SpreadStretches(texts, MaxGuessBytes, GuessStretches);
     const TextNgrams text = CountTextNgrams(searched, MaxModelOrder);
     std::optional<TextNgrams> sample;
     if (text.length > CoarseBytes)
@@ -406,7 +396,6 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
         result.cancelled = true;
         return result;
     }
-    extern void QvPrintCounts(); QvPrintCounts();
     guess.WriteResult(result);
     GiveEveryByteACharacter(result, text, counts, guess.model(), settings);
     if (guess.Cancelled()) {

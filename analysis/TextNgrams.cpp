@@ -47,9 +47,8 @@ void CountGrams(TextNgrams& result, const std::vector<std::string_view>& pieces,
         for (const std::string_view piece : pieces) {
             std::uint64_t key = 0;
             for (std::size_t i = 0; i < piece.size(); ++i) {
-                key = ((key << 8) |
-                       static_cast<std::uint64_t>(
-                           result.localOf[static_cast<unsigned char>(piece[i])])) &
+                key = ((key << 8) | static_cast<std::uint64_t>(
+                                        result.localOf[static_cast<unsigned char>(piece[i])])) &
                       mask;
                 if (i + 1 >= static_cast<std::size_t>(n))
                     ++grams[key];

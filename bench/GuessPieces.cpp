@@ -33,7 +33,12 @@ std::string ModelDirText(const std::string& name)
 
 std::vector<std::string> ProsePieces(const std::string& path, std::size_t size, int count)
 {
-    const std::string text = ReadText(path);
+    std::string text = ReadText(path);
+    // A size near the text's own (the big inputs of the benchmark) is taken from the text
+    // repeated: what it measures then is the guess's reading of a big input, not new prose.
+    const std::string once = text;
+    while (!once.empty() && text.size() < 4 * size)
+        text += once;
     std::vector<std::string> pieces;
     for (int i = 0; i < count; ++i) {
         // Start at the first paragraph after an even share of the text, leaving room for a

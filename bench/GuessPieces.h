@@ -13,7 +13,7 @@ std::string ModelDirText(const std::string& name);
 
 // Pieces of prose as the guesser is judged on: `count` pieces of exactly `size` bytes from
 // places spread over the text of the file, each starting at a paragraph; every second piece has
-// CR LF line ends.
+// CR LF line ends. Pieces of more than a quarter of the text come from the text repeated.
 std::vector<std::string> ProsePieces(const std::string& path, std::size_t size, int count);
 
 // How the pieces are scrambled.

@@ -226,8 +226,8 @@ std::vector<std::string> PackageBlocks(const std::filesystem::path& package,
     std::vector<std::string> blocks;
     std::set<std::string> seen;
     for (const auto& path : FilesOf(package.string())) {
-        for (std::string& paragraph : prose ? SplitParagraphs(DocumentText(path))
-                                            : SplitLaidOut(DocumentText(path))) {
+        for (std::string& paragraph :
+             prose ? SplitParagraphs(DocumentText(path)) : SplitLaidOut(DocumentText(path))) {
             if ((!prose || IsProseLike(paragraph, language)) && seen.insert(paragraph).second)
                 blocks.push_back(std::move(paragraph));
         }
@@ -274,13 +274,12 @@ std::string BenchmarkPieces(const std::string& packagesDir, const std::string& l
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: quillvane-build-model --language LANG --model OUT [--order N] "
-                 "[--min-count K] [--unspaced]\n"
-                 "           [--held-out OUT] [--tuning OUT] --text DIR[@BYTES]... "
-                 "[--other LANG:DIR... --other-share SHARE]\n"
-                 "       quillvane-build-model --language LANG --pieces OUT [--prose] "
-                 "PACKAGES_DIR\n");
+    std::fprintf(stderr, "usage: quillvane-build-model --language LANG --model OUT [--order N] "
+                         "[--min-count K] [--unspaced]\n"
+                         "           [--held-out OUT] [--tuning OUT] --text DIR[@BYTES]... "
+                         "[--other LANG:DIR... --other-share SHARE]\n"
+                         "       quillvane-build-model --language LANG --pieces OUT [--prose] "
+                         "PACKAGES_DIR\n");
     return 2;
 }
 
@@ -292,9 +291,9 @@ int main(int argc, char** argv)
     if (!options)
         return Usage();
     if (!options->piecesPath.empty()) {
-        if (!WriteFileBytes(options->piecesPath, BenchmarkPieces(options->packagesDir,
-                                                                 options->language,
-                                                                 options->prose))) {
+        if (!WriteFileBytes(
+                options->piecesPath,
+                BenchmarkPieces(options->packagesDir, options->language, options->prose))) {
             std::fprintf(stderr, "quillvane-build-model: cannot write %s\n",
                          options->piecesPath.c_str());
             return 1;
@@ -321,9 +320,9 @@ int main(int argc, char** argv)
     // Other languages: every paragraph of theirs trains, none is held out.
     std::size_t otherBytes = 0;
     for (Source source : options->others) {
-        source.maxBytes = static_cast<std::size_t>(options->otherShare *
-                                                   static_cast<double>(trainingBytes) /
-                                                   static_cast<double>(options->others.size()));
+        source.maxBytes =
+            static_cast<std::size_t>(options->otherShare * static_cast<double>(trainingBytes) /
+                                     static_cast<double>(options->others.size()));
         std::set<std::string> otherSeen;
         BlockCount otherBlocks;
         for (const Document& document : ReadDocuments(source, otherSeen, otherBlocks)) {

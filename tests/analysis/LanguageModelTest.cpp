@@ -1,5 +1,5 @@
-#include "analysis/BuiltInModels.h"
 #include "analysis/LanguageModel.h"
+#include "analysis/BuiltInModels.h"
 #include "analysis/ModelCounting.h"
 #include "table/CaseConversion.h"
 
