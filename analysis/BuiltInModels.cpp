@@ -109,15 +109,18 @@ const LanguageModelResult& BuiltInUnspacedModel(Language language)
                   BuiltInUnspacedModelFile(language));
 }
 
-BuiltInModels LoadBuiltInModels(std::span<const Language> languages)
+BuiltInModels LoadBuiltInModels(std::span<const Language> languages, bool unspaced)
 {
+    const auto modelOf = [&](Language language) -> const LanguageModelResult& {
+        return unspaced ? BuiltInUnspacedModel(language) : BuiltInModel(language);
+    };
     // Each model is built on a thread of its own: building is most of the time a guess in a
     // language not used before takes.
     const int count = static_cast<int>(languages.size());
-    ParallelFor(count, count, [&](int i) { BuiltInModel(languages[i]); });
+    ParallelFor(count, count, [&](int i) { modelOf(languages[i]); });
     BuiltInModels loaded;
     for (const Language language : languages) {
-        const LanguageModelResult& model = BuiltInModel(language);
+        const LanguageModelResult& model = modelOf(language);
         if (!model.model)
             return {{}, model.error};
         loaded.models.push_back(model.model.get());

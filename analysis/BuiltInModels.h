@@ -46,5 +46,5 @@ struct BuiltInModels
     std::string error;                        // a model that could not be loaded; empty otherwise
 };
 
-// The models of the languages, all or none.
-BuiltInModels LoadBuiltInModels(std::span<const Language> languages);
+// The models of the languages (or of their texts without spaces), all or none.
+BuiltInModels LoadBuiltInModels(std::span<const Language> languages, bool unspaced = false);

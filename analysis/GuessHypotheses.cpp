@@ -19,16 +19,6 @@ bool ForeignLetter(const LanguageModel& model, std::uint8_t c)
     return IsLetter1251(c) && (model.language().starts_with("en") ? !latin : latin);
 }
 
-// The search of every byte anneals several times longer than the narrower ones: it is the one
-// that decides a scrambled text, and longer annealing, more than more restarts, is what brings
-// its result up to the best table the model knows. Short texts need it most and cost least.
-// Defended by the guess-accuracy rows "all 256 bytes scrambled" at 500 B to 2 KiB (make bench),
-// and by the whole --guess-table command's time at 1 KiB and 8 KiB.
-double FullSearchEffort(std::uint64_t length)
-{
-    return length <= 3000 ? 6.0 : 3.0;
-}
-
 // Bytes for which `movable` holds may take the characters for which `target` holds; the other
 // bytes keep their own value (or their given entry).
 Hypothesis SearchHypothesis(GuessMethod method, const TextNgrams& text, const Givens& givens,
@@ -161,6 +151,15 @@ std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& g
 {
     const auto any = [](int) { return true; };
     std::vector<Hypothesis> list;
+    if (model.unspaced()) {
+        // Every byte a letter in small letters, a digit or a sign: such a text has no case.
+        list.push_back(SearchHypothesis(
+            GuessMethod::WithoutSpaces, text, givens, model, settings, any, [](int c) {
+                const auto code = static_cast<std::uint8_t>(c);
+                return c != 0 && !IsWhitespace1251(code) && !IsCapital1251(code);
+            }));
+        return list;
+    }
     list.push_back(SearchHypothesis(
         GuessMethod::LettersScrambled, text, givens, model, settings,
         [](int b) { return b >= 0xC0; }, [](int c) { return c >= 0xC0; }));
@@ -169,6 +168,5 @@ std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& g
         [](int c) { return c >= 0x80; }));
     list.push_back(SearchHypothesis(GuessMethod::AllBytesScrambled, text, givens, model, settings,
                                     any, [](int c) { return c != 0; }));
-    list.back().effort = FullSearchEffort(text.length);
     return list;
 }

@@ -9,14 +9,17 @@
 
 namespace {
 
-// Rounds of the greedy polish at most: each makes the moves that still improve.
-constexpr int MaxPolishRounds = 8;
+// Rounds of the greedy polish at most: each makes the moves that still improve; after the
+// refinement over the whole text a round or two makes the last few, and each costs as much as
+// a long stretch of annealing.
+constexpr int MaxPolishRounds = 3;
 
 // The work of a search in scored n-grams, whatever the input: the restarts together, and the
-// refinement over the whole text. At these figures a guess of 1 KiB takes well under a second
-// on a machine of 15 cores, and a text of all 256 byte values is bounded like any other.
-constexpr double RestartsWork = 1.5e8;
-constexpr double RefineWork = 5e7;
+// refinement over the whole text, which is one annealing on one thread and has the polish after
+// it. At these figures a guess of 1 KiB takes about a second on a machine of 15 cores and one
+// of 8 KiB about three, and a text of all 256 byte values is bounded like any other.
+constexpr double RestartsWork = 3e8;
+constexpr double RefineWork = 2e7;
 
 // A search near a start that is mostly right: a tenth of the work of a full search, from a
 // temperature at which the wrong letters move and the right ones stay.
@@ -65,7 +68,8 @@ struct Effort
 // with three characters of context, whose tables are small and quick to read, which finds the
 // letters; the last ones with the model's full context, which settles the rest.
 constexpr int Restarts = 16;
-constexpr double ProposalsPerByteSquared = 30;
+constexpr int MaxRestarts = 64;
+constexpr double ProposalsPerByteSquared = 60;
 constexpr double CoarseShare = 0.8;
 constexpr double FineShare = 0.1;
 constexpr int CoarseOrder = 3;
@@ -79,12 +83,18 @@ Effort EffortFor(const TextNgrams& coarse, const TextNgrams& text, const SearchS
 {
     const double m = std::max<double>(8, static_cast<double>(space.movable.size()));
     Effort effort;
-    effort.restarts =
-        std::max(2, static_cast<int>(std::lround(Restarts * std::min(1.0, 4 * scale))));
     const double restartCost = ProposalCost(coarse, order, space.movable);
     const double proposals =
         std::clamp(ProposalsPerByteSquared * m * m * scale, 2000.0,
-                   std::max(2000.0, RestartsWork * scale / effort.restarts / restartCost));
+                   std::max(2000.0, RestartsWork * scale / Restarts / restartCost));
+    // A short text costs little a restart: the work left goes to more restarts, which is what a
+    // short text needs.
+    const double affordable = RestartsWork * scale / (proposals * restartCost);
+    effort.restarts = std::clamp(static_cast<int>(affordable), 2,
+                                 std::max(2, static_cast<int>(MaxRestarts * std::min(1.0, scale))));
+    effort.restarts =
+        std::max(effort.restarts,
+                 std::max(2, static_cast<int>(std::lround(Restarts * std::min(1.0, 4 * scale)))));
     effort.restart.stages = {
         {CoarseOrder, static_cast<int>(proposals * CoarseShare), StartTemperature,
          MiddleTemperature, CommonShare},
@@ -92,7 +102,7 @@ Effort EffortFor(const TextNgrams& coarse, const TextNgrams& text, const SearchS
     if (&coarse != &text) {
         const double refineCost = ProposalCost(text, order, space.movable);
         const double refineProposals = std::clamp(
-            20 * m * m * scale, 1000.0, std::max(1000.0, RefineWork * scale / refineCost));
+            10 * m * m * scale, 1000.0, std::max(1000.0, RefineWork * scale / refineCost));
         effort.refine.stages = {{order, static_cast<int>(refineProposals), 0.7, EndTemperature, 0}};
     }
     return effort;
@@ -148,28 +158,45 @@ Score HypothesisSearch::ScoreOf(const std::vector<std::uint8_t>& characters,
     return scorer.score();
 }
 
+Score HypothesisSearch::SampleScoreOf(const std::vector<std::uint8_t>& characters,
+                                      const LanguageModel& model) const
+{
+    NgramScorer scorer(m_coarse, model, model.order());
+    scorer.Reset(characters);
+    return scorer.score();
+}
+
 Evaluated HypothesisSearch::Evaluate(const Hypothesis& hypothesis, int number,
                                      const LanguageModel& model, double effortShare,
                                      WorkMeter* meter) const
 {
     if (hypothesis.standard || hypothesis.space.movable.empty())
         return {hypothesis.start, ScoreOf(hypothesis.start, model), false};
-    const double scale = effortShare * hypothesis.effort;
-    const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
-    const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), scale);
-    const SearchOutcome restarted =
-        AnnealRestarts(hypothesis, sampled, number, model, effort.restart, effort.restarts, meter);
-    if (restarted.cancelled)
-        return {restarted.characters, 0, true};
-    return Finish(hypothesis, restarted.characters, effort.refine, number, model, meter);
+    const Evaluated searched = Search(hypothesis, number, model, effortShare, meter);
+    if (searched.cancelled)
+        return searched;
+    return Finish(hypothesis, searched.characters, number, model, effortShare, meter);
 }
 
-Evaluated HypothesisSearch::Refine(const Hypothesis& hypothesis,
-                                   const std::vector<std::uint8_t>& start, int number,
-                                   const LanguageModel& model, WorkMeter* meter) const
+Evaluated HypothesisSearch::Search(const Hypothesis& hypothesis, int number,
+                                   const LanguageModel& model, double effortShare,
+                                   WorkMeter* meter) const
 {
     if (hypothesis.standard || hypothesis.space.movable.empty())
-        return {start, ScoreOf(start, model), false};
+        return {hypothesis.start, SampleScoreOf(hypothesis.start, model), false};
+    const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
+    const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), effortShare);
+    const SearchOutcome restarted =
+        AnnealRestarts(hypothesis, sampled, number, model, effort.restart, effort.restarts, meter);
+    return {restarted.characters, SampleScoreOf(restarted.characters, model), restarted.cancelled};
+}
+
+Evaluated HypothesisSearch::SearchNearby(const Hypothesis& hypothesis,
+                                         const std::vector<std::uint8_t>& start, int number,
+                                         const LanguageModel& model, WorkMeter* meter) const
+{
+    if (hypothesis.standard || hypothesis.space.movable.empty())
+        return {start, SampleScoreOf(start, model), false};
     const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
     const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), NearbyEffort);
     SearchPlan plan = effort.restart;
@@ -181,21 +208,22 @@ Evaluated HypothesisSearch::Refine(const Hypothesis& hypothesis,
     const SearchOutcome nearby =
         search.Run(start, plan, RestartSeed(m_settings.seed, number, SeedStream::Nearby, 0),
                    m_settings.cancel, meter);
-    if (nearby.cancelled)
-        return {nearby.characters, 0, true};
-    return Finish(hypothesis, nearby.characters, effort.refine, number, model, meter);
+    return {nearby.characters, SampleScoreOf(nearby.characters, model), nearby.cancelled};
 }
 
 Evaluated HypothesisSearch::Finish(const Hypothesis& hypothesis,
-                                   std::vector<std::uint8_t> characters, const SearchPlan& refine,
-                                   int number, const LanguageModel& model, WorkMeter* meter) const
+                                   std::vector<std::uint8_t> characters, int number,
+                                   const LanguageModel& model, double effortShare,
+                                   WorkMeter* meter) const
 {
     Evaluated result{std::move(characters), 0, false};
-    if (!refine.stages.empty()) {
+    const Effort effort = EffortFor(m_coarse, m_text, SampledSpace(hypothesis.space, m_coarse),
+                                    model.order(), effortShare);
+    if (!effort.refine.stages.empty()) {
         AssignmentSearch search(m_text, model, hypothesis.space);
         const SearchOutcome refined = search.Run(
-            result.characters, refine, RestartSeed(m_settings.seed, number, SeedStream::Refine, 0),
-            m_settings.cancel, meter);
+            result.characters, effort.refine,
+            RestartSeed(m_settings.seed, number, SeedStream::Refine, 0), m_settings.cancel, meter);
         result = {refined.characters, refined.score, refined.cancelled};
     }
     result.score = ScoreOf(result.characters, model);
@@ -270,8 +298,7 @@ std::uint64_t HypothesisSearch::PlannedWork(const Hypothesis& hypothesis,
     if (hypothesis.standard || hypothesis.space.movable.empty())
         return 0;
     const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
-    const Effort effort =
-        EffortFor(m_coarse, m_text, sampled, model.order(), effortShare * hypothesis.effort);
+    const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), effortShare);
     std::uint64_t work = 0;
     for (const auto& stage : effort.restart.stages)
         work += static_cast<std::uint64_t>(stage.proposals) * effort.restarts;

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The result of a hypothesis: a character for every local byte and its score under the
-// model's longest n-grams, over the whole text.
+// model's longest n-grams, over the whole text or over the sample (see HypothesisSearch).
 struct Evaluated
 {
     std::vector<std::uint8_t> characters;
@@ -35,16 +35,23 @@ public:
     HypothesisSearch(const TextNgrams& text, const TextNgrams& coarse,
                      const GuessSettings& settings);
 
-    // The hypothesis's best table, with `effortShare` of the settings' work: restarts annealed
-    // over the sample, the best of them refined over the whole text, then polished.
+    // The hypothesis's best table, with `effortShare` of the settings' work: Search, then Finish;
+    // scored over the whole text.
     Evaluated Evaluate(const Hypothesis& hypothesis, int number, const LanguageModel& model,
                        double effortShare, WorkMeter* meter) const;
 
-    // The hypothesis's best table near `start`: one cooler annealing from it over the sample,
-    // then over the whole text, then polished; for a start that another language's search
-    // found.
-    Evaluated Refine(const Hypothesis& hypothesis, const std::vector<std::uint8_t>& start,
-                     int number, const LanguageModel& model, WorkMeter* meter) const;
+    // The restarts annealed over the sample, and the best of them, scored over the sample: what
+    // tells which of several languages to search in full.
+    Evaluated Search(const Hypothesis& hypothesis, int number, const LanguageModel& model,
+                     double effortShare, WorkMeter* meter) const;
+    // The best table near `start` (one cooler annealing over the sample, for a start that
+    // another language's search found), scored over the sample.
+    Evaluated SearchNearby(const Hypothesis& hypothesis, const std::vector<std::uint8_t>& start,
+                           int number, const LanguageModel& model, WorkMeter* meter) const;
+    // A table found over the sample, refined over the whole text when the sample is not the
+    // whole, and polished; scored over the whole text.
+    Evaluated Finish(const Hypothesis& hypothesis, std::vector<std::uint8_t> characters, int number,
+                     const LanguageModel& model, double effortShare, WorkMeter* meter) const;
 
     // The planned work of a hypothesis's search, in proposals.
     std::uint64_t PlannedWork(const Hypothesis& hypothesis, const LanguageModel& model,
@@ -55,19 +62,16 @@ public:
                                        const std::vector<std::uint8_t>& characters,
                                        const LanguageModel& model) const;
 
-    // The score of an assignment over the whole text.
+    // The score of an assignment over the whole text, and over the sample.
     Score ScoreOf(const std::vector<std::uint8_t>& characters, const LanguageModel& model) const;
+    Score SampleScoreOf(const std::vector<std::uint8_t>& characters,
+                        const LanguageModel& model) const;
 
 private:
     bool Cancelled() const;
     SearchOutcome AnnealRestarts(const Hypothesis& hypothesis, const SearchSpace& space, int number,
                                  const LanguageModel& model, const SearchPlan& plan, int restarts,
                                  WorkMeter* meter) const;
-    // The result over the whole text: refined there when the sample is not the whole, scored and
-    // polished.
-    Evaluated Finish(const Hypothesis& hypothesis, std::vector<std::uint8_t> characters,
-                     const SearchPlan& refine, int number, const LanguageModel& model,
-                     WorkMeter* meter) const;
     void Polish(const Hypothesis& hypothesis, const LanguageModel& model, Evaluated& result) const;
 
     const TextNgrams& m_text;

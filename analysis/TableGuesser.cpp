@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -88,9 +89,26 @@ void Consider(Choice& best, const Hypothesis& hypothesis, Evaluated evaluated)
         best = {hypothesis, std::move(evaluated), merit};
 }
 
+// A text whose commonest byte has at least this share of it has spaces, the commonest character
+// of prose: the commonest letters of the languages have 9 to 13 %. And one whose reading with
+// spaces scores more bits per character than this may have none.
+constexpr double SpacedShare = 0.14;
+constexpr double ReadsWellBits = 3.8;
+
 bool IsCyrillicLanguage(Language language)
 {
     return language != Language::English;
+}
+
+// The languages of Cyrillic letters but Russian, the first one the guess reads a text in.
+std::vector<Language> OtherCyrillicLanguages()
+{
+    std::vector<Language> others;
+    for (const Language language : Languages) {
+        if (IsCyrillicLanguage(language) && language != Language::Russian)
+            others.push_back(language);
+    }
+    return others;
 }
 
 // One guess, stage by stage: each stage improves the best explanation of each language, and
@@ -104,11 +122,16 @@ public:
     Guess(const TextNgrams& text, const TextNgrams& coarse, const GuessSettings& settings)
         : m_text(text), m_settings(settings), m_search(text, coarse, settings)
     {
-        if (settings.language)
+        if (settings.language) {
             AddLanguage(*settings.language);
-        else
+        } else {
+            // The other languages of Cyrillic letters are read after the Russian search, from
+            // its result: their models are made meanwhile.
+            m_others = std::async(std::launch::async,
+                                  [] { return LoadBuiltInModels(OtherCyrillicLanguages()); });
             for (const Language language : {Language::Russian, Language::English})
                 AddLanguage(language);
+        }
         std::uint64_t planned = 0;
         for (std::size_t l = 0; l < m_candidates.size(); ++l)
             planned += m_search.PlannedWork(Candidate(l).searches.back(), *Candidate(l).model,
@@ -162,24 +185,27 @@ public:
         }
     }
 
-    // Every byte free: with two languages, a shorter search in each picks the one to search in
-    // full; the shorter search's result stays a candidate.
-    void SearchEveryByte()
+    // Every byte free: with two languages, a shorter search in each, over the sample, picks the
+    // one to search in full.
+    void SearchEveryByte() { SearchFreely(0, m_candidates.size()); }
+
+    // A text that may have no spaces (a classical cryptogram, each letter a byte of its own):
+    // its commonest byte is no commoner than a language's commonest letter, or the reading with
+    // spaces reads poorly. It is searched again as such a text, in the same languages, and the
+    // reading that explains it better is kept.
+    void SearchWithoutSpaces()
     {
-        if (m_candidates.size() > 1) {
-            for (Reading& language : m_candidates)
-                Consider(language.best, language.searches.back(),
-                         m_search.Evaluate(language.searches.back(), ProbeHypothesisNumber,
-                                           *language.model, ProbeEffort, m_meter.get()));
-            m_chosen = BestLanguage();
-        }
-        if (Cancelled())
+        const Reading& chosen = Candidate(m_chosen);
+        if (Cancelled() || chosen.best.hypothesis.standard ||
+            (CommonestByteShare() >= SpacedShare &&
+             BitsPerCharacter(chosen.best.evaluated.score, m_text.length) <= ReadsWellBits))
             return;
-        Reading& language = Candidate(m_chosen);
-        Consider(language.best, language.searches.back(),
-                 m_search.Evaluate(language.searches.back(), m_number, *language.model,
-                                   m_settings.effort, m_meter.get()));
-        m_chosen = BestLanguage();
+        const std::size_t first = m_candidates.size();
+        for (std::size_t l = 0; l < first; ++l)
+            AddLanguage(Candidate(l).language, nullptr, true);
+        if (!m_error.empty())
+            return;
+        SearchFreely(first, m_candidates.size());
     }
 
     // A text read as Russian, with no language given, read again in the other languages of
@@ -190,41 +216,58 @@ public:
         if (m_settings.language || Cancelled() || !IsCyrillicLanguage(Candidate(m_chosen).language))
             return;
         const Choice russian = Candidate(m_chosen).best;
-        std::vector<Language> others;
-        for (const Language other : Languages) {
-            if (IsCyrillicLanguage(other) && other != Candidate(m_chosen).language)
-                others.push_back(other);
-        }
-        const BuiltInModels loaded = LoadBuiltInModels(others);
+        const bool unspaced = Candidate(m_chosen).unspaced;
+        const std::vector<Language> others = OtherCyrillicLanguages();
+        const BuiltInModels loaded = unspaced ? LoadBuiltInModels(others, true) : m_others.get();
         if (!loaded.error.empty()) {
             m_error = loaded.error;
             return;
         }
         const std::size_t first = m_candidates.size();
         for (std::size_t k = 0; k < others.size(); ++k)
-            AddLanguage(others[k], loaded.models[k]);
-        // Each language on a thread of its own: a nearby search is one annealing each.
-        std::vector<Evaluated> readings(others.size());
-        ParallelFor(static_cast<int>(others.size()), static_cast<int>(others.size()), [&](int k) {
-            Reading& language = Candidate(first + static_cast<std::size_t>(k));
-            if (russian.hypothesis.standard) {
+            AddLanguage(others[k], loaded.models[k], unspaced);
+        if (russian.hypothesis.standard) {
+            for (std::size_t k = 0; k < others.size(); ++k) {
+                Reading& language = Candidate(first + k);
                 const Hypothesis hypothesis =
                     StandardHypothesis(*russian.hypothesis.standard, m_text, language.givens);
-                readings[k] = m_search.Evaluate(hypothesis, StandardHypothesisNumber,
-                                                *language.model, 1, m_meter.get());
-                return;
+                Consider(language.best, hypothesis,
+                         m_search.Evaluate(hypothesis, StandardHypothesisNumber, *language.model, 1,
+                                           m_meter.get()));
             }
-            readings[k] =
-                m_search.Refine(language.searches.back(), russian.evaluated.characters,
-                                RefineHypothesisNumber + k, *language.model, m_meter.get());
+            m_chosen = BestLanguage();
+            return;
+        }
+        // Each language searched near the Russian reading over the sample, on a thread of its
+        // own; the one that reads it best there, if better than Russian, is finished over the
+        // whole text and weighed against the Russian reading.
+        std::vector<Evaluated> nearby(others.size());
+        ParallelFor(static_cast<int>(others.size()), static_cast<int>(others.size()), [&](int k) {
+            const Reading& language = Candidate(first + static_cast<std::size_t>(k));
+            nearby[k] =
+                m_search.SearchNearby(language.searches.back(), russian.evaluated.characters,
+                                      RefineHypothesisNumber + k, *language.model, m_meter.get());
         });
+        const Reading& russianReading = Candidate(m_chosen);
+        double bestMerit = Merit(
+            russian.hypothesis,
+            {russian.evaluated.characters,
+             m_search.SampleScoreOf(russian.evaluated.characters, *russianReading.model), false});
+        std::optional<std::size_t> better;
         for (std::size_t k = 0; k < others.size(); ++k) {
-            Reading& language = Candidate(first + k);
-            const Hypothesis hypothesis =
-                russian.hypothesis.standard
-                    ? StandardHypothesis(*russian.hypothesis.standard, m_text, language.givens)
-                    : language.searches.back();
-            Consider(language.best, hypothesis, std::move(readings[k]));
+            const double merit = Merit(Candidate(first + k).searches.back(), nearby[k]);
+            if (!nearby[k].cancelled && merit > bestMerit) {
+                bestMerit = merit;
+                better = k;
+            }
+        }
+        if (better && !Cancelled()) {
+            Reading& language = Candidate(first + *better);
+            const Hypothesis& free = language.searches.back();
+            Consider(language.best, free,
+                     m_search.Finish(free, nearby[*better].characters,
+                                     RefineHypothesisNumber + static_cast<int>(*better),
+                                     *language.model, m_settings.effort, m_meter.get()));
         }
         m_chosen = BestLanguage();
     }
@@ -263,16 +306,18 @@ private:
     struct Reading
     {
         Language language;
+        bool unspaced; // read as a text without spaces
         const LanguageModel* model;
         Givens givens;
         std::vector<Hypothesis> searches;
         Choice best;
     };
 
-    void AddLanguage(Language language, const LanguageModel* model = nullptr)
+    void AddLanguage(Language language, const LanguageModel* model = nullptr, bool unspaced = false)
     {
         if (!model) {
-            const LanguageModelResult& loaded = BuiltInModel(language);
+            const LanguageModelResult& loaded =
+                unspaced ? BuiltInUnspacedModel(language) : BuiltInModel(language);
             if (!loaded.model) {
                 m_error = loaded.error;
                 return;
@@ -281,7 +326,44 @@ private:
         }
         Givens givens = ReadGivens(m_text, m_settings, *model);
         std::vector<Hypothesis> searches = SearchHypotheses(m_text, givens, *model, m_settings);
-        m_candidates.push_back({language, model, std::move(givens), std::move(searches), {}});
+        m_candidates.push_back(
+            {language, unspaced, model, std::move(givens), std::move(searches), {}});
+    }
+
+    // The search of every byte in the readings [first, end): with several, a shorter search in
+    // each over the sample first, and the one that reads it best searched in full.
+    void SearchFreely(std::size_t first, std::size_t end)
+    {
+        std::size_t chosen = first;
+        if (end - first > 1) {
+            double bestMerit = -HUGE_VAL;
+            for (std::size_t l = first; l < end && !Cancelled(); ++l) {
+                const Reading& reading = Candidate(l);
+                const double merit =
+                    Merit(reading.searches.back(),
+                          m_search.Search(reading.searches.back(), ProbeHypothesisNumber,
+                                          *reading.model, ProbeEffort, m_meter.get()));
+                if (merit > bestMerit) {
+                    bestMerit = merit;
+                    chosen = l;
+                }
+            }
+        }
+        if (Cancelled())
+            return;
+        Reading& reading = Candidate(chosen);
+        Consider(reading.best, reading.searches.back(),
+                 m_search.Evaluate(reading.searches.back(), m_number++, *reading.model,
+                                   m_settings.effort, m_meter.get()));
+        m_chosen = BestLanguage();
+    }
+
+    double CommonestByteShare() const
+    {
+        std::uint64_t most = 0;
+        for (const std::uint64_t count : m_text.byteCounts)
+            most = std::max(most, count);
+        return m_text.length ? static_cast<double>(most) / static_cast<double>(m_text.length) : 0;
     }
 
     Reading& Candidate(std::size_t l) { return m_candidates[l]; }
@@ -305,6 +387,7 @@ private:
     const TextNgrams& m_text;
     const GuessSettings& m_settings;
     HypothesisSearch m_search;
+    std::future<BuiltInModels> m_others;
     std::vector<Reading> m_candidates;
     std::unique_ptr<WorkMeter> m_meter;
     std::string m_error;
@@ -385,8 +468,10 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
     guess.TryStandardTables();
     if (!guess.Found())
         guess.SearchUpperHalf();
-    if (!guess.Found())
+    if (!guess.Found()) {
         guess.SearchEveryByte();
+        guess.SearchWithoutSpaces();
+    }
     guess.ReadInOtherCyrillicLanguages();
     if (!guess.error().empty()) {
         result.error = guess.error();

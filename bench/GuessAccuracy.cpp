@@ -5,17 +5,23 @@
 // guess and how often the language was named wrong; then how well the confidence shown for
 // each entry tells right from wrong.
 //
-//   guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] [--letters] [PIECES]
+//   guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] [--letters] [--cryptograms]
+//                  [PIECES]
 //                                10 pieces per size by default; make bench runs it. --sets
 //                                picks texts by name ("ru-literature,uk-prose"), --sizes the
 //                                sizes in bytes; --language gives the guess the language, as
 //                                --language does (by default it finds it); --letters scrambles
-//                                only the Cyrillic letters 0xC0-0xFF instead of all 256 bytes
+//                                only the Cyrillic letters 0xC0-0xFF instead of all 256 bytes;
+//                                --cryptograms makes each piece its letters alone, in small
+//                                letters, SIZE letters long (a classical cryptogram), by
+//                                default 150, 250, 400, 500 and 800 letters; --detail prints a
+//                                line for each piece
 //   guess-accuracy --sample SIZE FILE [--sets NAME]
 //                                writes the first scrambled piece of that size to FILE, for
 //                                timing the decoder's --guess-table from outside
 #include "analysis/TableGuesser.h"
 #include "bench/GuessPieces.h"
+#include "table/CaseConversion.h"
 #include "table/Presets.h"
 
 #include <algorithm>
@@ -101,9 +107,35 @@ struct Figures
     int wrongLanguage = 0;
 };
 
+const std::vector<std::size_t> CryptogramSizes = {150, 250, 400, 500, 800};
+
+// The targets of a classical cryptogram, by its number of letters.
+Targets CryptogramTargets(const std::string& set, std::size_t letters)
+{
+    if (set.starts_with("en"))
+        return {letters >= 500 ? 99.0 : letters >= 250 ? 97.0 : letters >= 150 ? 90.0 : 0, 0};
+    if (set.starts_with("ru"))
+        return {letters >= 800 ? 99.0 : letters >= 400 ? 97.0 : letters >= 250 ? 90.0 : 0, 0};
+    return {0, 0};
+}
+
+// The letters of a text alone, in small letters, up to `size` of them.
+std::string LettersOf(const std::string& text, std::size_t size)
+{
+    std::string letters;
+    for (const char c : text) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (letters.size() < size && ToLower1251(code) != ToUpper1251(code))
+            letters += static_cast<char>(ToLower1251(code));
+    }
+    return letters;
+}
+
 struct Options
 {
     std::vector<std::size_t> sizes = DefaultSizes;
+    bool cryptograms = false;
+    bool detail = false; // a line for each piece
     std::vector<std::string> sets;
     std::optional<Language> language;
     Scrambling scrambling = Scrambling::AllBytes;
@@ -113,7 +145,12 @@ struct Options
 Figures Measure(const Set& set, std::size_t size, const Options& options, std::vector<Shown>& shown)
 {
     Figures figures;
-    const std::vector<std::string> originals = ProsePieces(set.path, size, options.pieces);
+    std::vector<std::string> originals =
+        ProsePieces(set.path, options.cryptograms ? 4 * size : size, options.pieces);
+    if (options.cryptograms) {
+        for (std::string& piece : originals)
+            piece = LettersOf(piece, size);
+    }
     const std::optional<Language> expected = FindLanguage(set.name.substr(0, set.name.find('-')));
     for (int i = 0; i < options.pieces; ++i) {
         const std::string& original = originals[i];
@@ -133,6 +170,18 @@ Figures Measure(const Set& set, std::size_t size, const Options& options, std::v
         figures.meanSeconds += seconds / options.pieces;
         figures.maxSeconds = std::max(figures.maxSeconds, seconds);
         figures.wrongLanguage += expected && guess.language != *expected;
+        if (options.detail) {
+            std::printf("    piece %d: %6.2f %%, %s, method %d, %.2f bits per character, %.2f s\n",
+                        i, accuracy, std::string(LanguageCode(guess.language)).c_str(),
+                        static_cast<int>(guess.method), guess.bitsPerCharacter, seconds);
+            if (accuracy < 90) {
+                std::string decoded;
+                for (const char c : raw.substr(0, 200))
+                    decoded += guess.table.entry(static_cast<std::uint8_t>(c));
+                std::printf("      [%s]\n      [%s]\n", original.substr(0, 200).c_str(),
+                            decoded.c_str());
+            }
+        }
         // The entries of the bytes the piece has: the original character of byte b is the one
         // the permutation took to b.
         for (int c = 0; c < 256; ++c) {
@@ -156,7 +205,8 @@ void PrintSet(const Set& set, const Options& options, std::vector<Shown>& shown)
                 "language wrong");
     for (const std::size_t size : options.sizes) {
         const Figures f = Measure(set, size, options, shown);
-        const Targets targets = TargetsFor(set.name, size);
+        const Targets targets =
+            options.cryptograms ? CryptogramTargets(set.name, size) : TargetsFor(set.name, size);
         char mean[64], worst[64];
         if (targets.mean > 0)
             std::snprintf(mean, sizeof mean, "%6.2f (%5.1f) %s", f.mean, targets.mean,
@@ -225,7 +275,7 @@ void PrintCalibration(std::vector<Shown> shown)
 int Usage()
 {
     std::fprintf(stderr, "usage: guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] "
-                         "[--letters] [PIECES]\n"
+                         "[--letters] [--cryptograms] [--detail] [PIECES]\n"
                          "       guess-accuracy --sample SIZE FILE [--sets NAME]\n");
     return 2;
 }
@@ -270,6 +320,12 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (argument == "--letters") {
             options.scrambling = Scrambling::CyrillicLetters;
+        } else if (argument == "--detail") {
+            options.detail = true;
+        } else if (argument == "--cryptograms") {
+            options.cryptograms = true;
+            if (options.sizes == DefaultSizes)
+                options.sizes = CryptogramSizes;
         } else if (!argument.empty() && std::isdigit(static_cast<unsigned char>(argument[0]))) {
             options.pieces = std::max(1, std::atoi(argument.c_str()));
         } else {
@@ -279,9 +335,10 @@ int main(int argc, char** argv)
     if (sampleSize)
         return WriteSample(*sampleSize, samplePath, options);
 
-    std::printf("%d pieces per size, %s; accuracy in %% of characters (target)\n", options.pieces,
+    std::printf("%d pieces per size, %s%s; accuracy in %% of characters (target)\n", options.pieces,
                 options.scrambling == Scrambling::AllBytes ? "all 256 bytes scrambled"
-                                                           : "Cyrillic letters scrambled");
+                                                           : "Cyrillic letters scrambled",
+                options.cryptograms ? ", letters alone (sizes in letters)" : "");
     std::vector<Shown> shown;
     for (const Set& set : HeldOutSets()) {
         if (options.sets.empty() ||

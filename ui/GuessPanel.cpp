@@ -40,6 +40,8 @@ QString MethodName(const GuessResult& guess)
         return QStringLiteral("ASCII на месте, остальное переставлено");
     case GuessMethod::AllBytesScrambled:
         return QStringLiteral("переставлены все байты");
+    case GuessMethod::WithoutSpaces:
+        return QStringLiteral("переставлены все байты, текст без пробелов");
     case GuessMethod::StandardTable:
         return ToWidgetText(guess.standardTable);
     case GuessMethod::EmptyText:
