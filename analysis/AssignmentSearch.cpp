@@ -1,5 +1,8 @@
 #include "analysis/AssignmentSearch.h"
 
+#include "table/CaseConversion.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -7,8 +10,8 @@ namespace {
 // Work is counted in proposals and reported in batches of this many.
 constexpr int WorkBatch = 1024;
 
-// How many of the most frequent characters a greedy move may give a byte that no other byte
-// has.
+// A greedy move gives a byte that no other byte has one of this many of the most frequent
+// characters at most: a rare one does not improve a text that annealing has already fitted.
 constexpr std::size_t CommonTargets = 48;
 
 bool Cancelled(const std::atomic<bool>* cancel)
@@ -16,18 +19,31 @@ bool Cancelled(const std::atomic<bool>* cancel)
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
+// The same letter in the other case; the character itself when it has none.
+std::uint8_t OtherCase(std::uint8_t c)
+{
+    const std::uint8_t lower = ToLower1251(c);
+    return lower != c ? lower : ToUpper1251(c);
+}
+
 } // namespace
 
 AssignmentSearch::AssignmentSearch(const TextNgrams& text, const LanguageModel& model,
                                    const SearchSpace& space)
-    : m_space(space), m_owner(256, -1), m_movable(text.size(), false), m_rank(text.size(), -1)
+    : m_text(text), m_model(model), m_space(space), m_owner(256, -1), m_movable(text.size(), false)
 {
-    for (int order = 2; order <= TextNgrams::MaxOrder; ++order)
-        m_scorers.emplace_back(text, model, order);
-    for (std::size_t i = 0; i < space.movable.size(); ++i) {
-        m_movable[space.movable[i]] = true;
-        m_rank[space.movable[i]] = static_cast<int>(i);
-    }
+    for (const int local : space.movable)
+        m_movable[local] = true;
+    for (const std::uint8_t target : space.targets)
+        m_target[target] = true;
+}
+
+NgramScorer& AssignmentSearch::ScorerOf(int order)
+{
+    const int n = std::clamp(order, 2, TextNgrams::MaxOrder);
+    if (!m_scorers[n])
+        m_scorers[n] = std::make_unique<NgramScorer>(m_text, m_model, n);
+    return *m_scorers[n];
 }
 
 void AssignmentSearch::TrackOwners(const std::vector<std::uint8_t>& characters)
@@ -45,6 +61,8 @@ int AssignmentSearch::MoveChanges(const NgramScorer& scorer, int local, std::uin
         return 0;
     const int owner = m_owner[target];
     if (owner < 0) {
+        if (!m_target[target])
+            return 0;
         changes[0] = {local, target};
         return 1;
     }
@@ -55,17 +73,39 @@ int AssignmentSearch::MoveChanges(const NgramScorer& scorer, int local, std::uin
     return 2;
 }
 
+// A character for the byte at `rank`: most often one of the targets, the commonest only while
+// `commonOnly`; or the character of a byte of about the same frequency, since most wrong pairs
+// are near each other; or the byte's own letter in the other case.
+std::uint8_t AssignmentSearch::ProposeTarget(const NgramScorer& scorer, int rank, bool commonOnly,
+                                             SearchRandom& random) const
+{
+    const int movable = static_cast<int>(m_space.movable.size());
+    const int targets = static_cast<int>(m_space.targets.size());
+    const int kind = random.below(16);
+    if (kind < 4) {
+        const int step = 1 + random.below(8);
+        const int other = random.below(2) ? rank + step : rank - step;
+        if (other >= 0 && other < movable)
+            return scorer.character(m_space.movable[other]);
+    } else if (kind < 6) {
+        return OtherCase(scorer.character(m_space.movable[rank]));
+    }
+    if ((commonOnly || kind < 13) && !m_space.common.empty())
+        return m_space.common[random.below(static_cast<int>(m_space.common.size()))];
+    return m_space.targets[random.below(targets)];
+}
+
 void AssignmentSearch::Anneal(NgramScorer& scorer, const SearchPlan::Stage& stage,
                               SearchRandom& random, const std::atomic<bool>* cancel,
                               WorkMeter* work)
 {
     const int movable = static_cast<int>(m_space.movable.size());
-    const int targets = static_cast<int>(m_space.targets.size());
-    if (movable == 0 || stage.proposals <= 0)
+    if (movable == 0 || m_space.targets.empty() || stage.proposals <= 0)
         return;
     double temperature = stage.startTemperature * ScoreUnitsPerNat;
     const double cooling =
         std::pow(stage.endTemperature / stage.startTemperature, 1.0 / stage.proposals);
+    const auto commonUntil = static_cast<int>(stage.commonShare * stage.proposals);
     NgramScorer::Change changes[2];
     // The proposals of a last, partial batch are counted when the stage ends.
     struct CountRest
@@ -87,17 +127,7 @@ void AssignmentSearch::Anneal(NgramScorer& scorer, const SearchPlan::Stage& stag
         }
         const int rank = random.below(movable);
         const int local = m_space.movable[rank];
-        std::uint8_t target;
-        if (random.below(8) < 5) {
-            // A byte of about the same frequency: most wrong pairs are near each other.
-            const int step = 1 + random.below(8);
-            const int other = random.below(2) ? rank + step : rank - step;
-            if (other < 0 || other >= movable)
-                continue;
-            target = scorer.character(m_space.movable[other]);
-        } else {
-            target = m_space.targets[random.below(targets)];
-        }
+        const std::uint8_t target = ProposeTarget(scorer, rank, i < commonUntil, random);
         const std::uint8_t current = scorer.character(local);
         const int count = MoveChanges(scorer, local, target, changes);
         if (count == 0)
@@ -108,6 +138,10 @@ void AssignmentSearch::Anneal(NgramScorer& scorer, const SearchPlan::Stage& stag
             m_owner[current] = -1;
             for (int k = 0; k < count; ++k)
                 m_owner[changes[k].character] = changes[k].local;
+            if (scorer.score() > m_bestScore) {
+                m_bestScore = scorer.score();
+                m_best = scorer.characters();
+            }
         } else {
             scorer.Reject();
         }
@@ -121,8 +155,7 @@ AssignmentSearch::Moves AssignmentSearch::WeighMoves(NgramScorer& scorer, int lo
     NgramScorer::Change changes[2];
     for (std::size_t t = 0; t < m_space.targets.size(); ++t) {
         const std::uint8_t target = m_space.targets[t];
-        // A swap with any byte, or one of the commoner free characters: a rare one does not
-        // improve a text that annealing has already fitted.
+        // A swap with any byte, or one of the commoner free characters.
         if (t >= CommonTargets && m_owner[target] < 0)
             continue;
         const int count = MoveChanges(scorer, local, target, changes);
@@ -160,11 +193,14 @@ SearchOutcome AssignmentSearch::Run(const std::vector<std::uint8_t>& start, cons
     std::vector<std::uint8_t> current = start;
     NgramScorer* last = nullptr;
     for (const SearchPlan::Stage& stage : plan.stages) {
-        NgramScorer& scorer = m_scorers[stage.order - 2];
+        NgramScorer& scorer = ScorerOf(stage.order);
         scorer.Reset(current);
         TrackOwners(current);
+        m_best = current;
+        m_bestScore = scorer.score();
         Anneal(scorer, stage, random, cancel, work);
-        current = scorer.characters();
+        current = m_best;
+        scorer.Reset(current);
         last = &scorer;
     }
     SearchOutcome outcome;

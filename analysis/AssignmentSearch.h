@@ -6,9 +6,11 @@
 #include "analysis/TextNgrams.h"
 #include "analysis/WorkMeter.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // Which bytes a search may change and what they may become.
@@ -16,10 +18,15 @@ struct SearchSpace
 {
     std::vector<int> movable;          // local bytes, most frequent in the text first
     std::vector<std::uint8_t> targets; // characters they may take, most frequent first
+    // The commonest targets in the language's own letters, space and punctuation, most
+    // frequent first: what a search offers the bytes before all the rest.
+    std::vector<std::uint8_t> common;
 };
 
-// Annealing from coarse to fine: stages of a few n-gram orders, each with its number of
-// proposed moves and a temperature (in nats) falling from start to end.
+// Annealing in stages, each with its n-gram order, its number of proposed moves and a
+// temperature (in nats) falling from start to end. In the first `commonShare` of a stage's
+// proposals, the characters offered to a byte are only the commonest of the targets, so the
+// search settles the letters before rarer signs can take their place.
 struct SearchPlan
 {
     struct Stage
@@ -28,6 +35,7 @@ struct SearchPlan
         int proposals;
         double startTemperature;
         double endTemperature;
+        double commonShare = 0;
     };
     std::vector<Stage> stages;
 };
@@ -40,7 +48,8 @@ struct SearchOutcome
 };
 
 // One search over assignments. Start and outcome give every local byte a character; bytes
-// that are not movable keep theirs, and no two bytes share one.
+// that are not movable keep theirs, and no two bytes share one. Each stage ends at the best
+// assignment it saw.
 class AssignmentSearch
 {
 public:
@@ -67,13 +76,20 @@ private:
     // byte has it; none when a fixed byte has it or it is already the byte's.
     int MoveChanges(const NgramScorer& scorer, int local, std::uint8_t target,
                     NgramScorer::Change* changes) const;
+    std::uint8_t ProposeTarget(const NgramScorer& scorer, int rank, bool commonOnly,
+                               SearchRandom& random) const;
     void Anneal(NgramScorer& scorer, const SearchPlan::Stage& stage, SearchRandom& random,
                 const std::atomic<bool>* cancel, WorkMeter* work);
     void TrackOwners(const std::vector<std::uint8_t>& characters);
+    NgramScorer& ScorerOf(int order);
 
+    const TextNgrams& m_text;
+    const LanguageModel& m_model;
     const SearchSpace& m_space;
-    std::vector<NgramScorer> m_scorers; // orders 2, 3, 4
-    std::vector<int> m_owner;           // character -> local byte, -1 when free
-    std::vector<bool> m_movable;        // per local byte
-    std::vector<int> m_rank;            // local byte -> position in m_space.movable
+    std::array<std::unique_ptr<NgramScorer>, TextNgrams::MaxOrder + 1> m_scorers;
+    std::vector<int> m_owner;    // character -> local byte, -1 when free
+    std::vector<bool> m_movable; // per local byte
+    std::array<bool, 256> m_target{};
+    std::vector<std::uint8_t> m_best;
+    Score m_bestScore = 0;
 };

@@ -9,6 +9,11 @@ namespace {
 
 constexpr std::size_t ScoredBytes = 64 * 1024;
 
+// A code page is told by how its decoding reads as Russian or as English: each model knows some
+// of the other's words, and the other languages of Cyrillic letters read near enough to Russian
+// to tell a code page that decodes them from one that does not.
+constexpr std::array<Language, 2> DetectionLanguages = {Language::Russian, Language::English};
+
 // The texts' first bytes decoded through the table; an entry that is not one character
 // becomes a character the model does not know, and an empty one drops its byte.
 std::vector<std::string> Decoded(std::span<const std::string_view> texts,
@@ -36,7 +41,7 @@ std::vector<std::string> Decoded(std::span<const std::string_view> texts,
 CodePageDetection DetectCodePage(std::span<const std::string_view> texts)
 {
     CodePageDetection detection;
-    const BuiltInModels loaded = LoadBuiltInModels(Languages);
+    const BuiltInModels loaded = LoadBuiltInModels(DetectionLanguages);
     if (!loaded.error.empty()) {
         detection.error = loaded.error;
         return detection;
@@ -66,7 +71,7 @@ CodePageDetection DetectCodePage(std::span<const std::string_view> texts)
             }
             const double bits = length == 0 ? HUGE_VAL : BitsPerCharacter(score, length);
             if (bits < best.bitsPerCharacter)
-                best = {standard.name, Languages[l], bits};
+                best = {standard.name, DetectionLanguages[l], bits};
             if (l == 0)
                 decodings.push_back(decoded);
         }

@@ -31,5 +31,5 @@ struct CodePageDetection
 };
 
 // Which standard code page (or layout preset) the texts are in: each table's decoding scored by
-// both language models, up to the first 64 KiB of text.
+// the Russian and the English model, up to the first 64 KiB of text.
 CodePageDetection DetectCodePage(std::span<const std::string_view> texts);

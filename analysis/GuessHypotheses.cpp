@@ -6,14 +6,17 @@
 
 namespace {
 
-// The search of every byte anneals several times longer than the narrower ones: it is the one
-// that decides a scrambled text, and longer annealing, more than more restarts, is what brings
-// its result up to the best table the model knows. Short texts need it most and cost least.
-// Defended by the guess-accuracy rows "all 256 bytes scrambled" at 500 B to 2 KiB (make bench),
-// and by the whole --guess-table command's time at 1 KiB and 8 KiB.
-double FullSearchEffort(std::uint64_t length)
+// How many characters the search offers first: the letters of the language, the space and the
+// commonest punctuation. Defended by the guess-accuracy rows at 128 B to 500 B (make bench),
+// where without it digits, signs and the other script's letters take the letters' place.
+constexpr std::size_t CommonTargets = 48;
+
+// Letters of the other script than the model's language's: Latin for a Cyrillic language,
+// Cyrillic for English.
+bool ForeignLetter(const LanguageModel& model, std::uint8_t c)
 {
-    return length <= 3000 ? 6.0 : 3.0;
+    const bool latin = c < 0x80;
+    return IsLetter1251(c) && (model.language().starts_with("en") ? !latin : latin);
 }
 
 // Bytes for which `movable` holds may take the characters for which `target` holds; the other
@@ -65,8 +68,18 @@ Hypothesis SearchHypothesis(GuessMethod method, const TextNgrams& text, const Gi
         taken[hypothesis.start[local]] = true;
         hypothesis.space.movable.pop_back();
     }
+    for (const std::uint8_t target : hypothesis.space.targets) {
+        if (hypothesis.space.common.size() < CommonTargets && !ForeignLetter(model, target))
+            hypothesis.space.common.push_back(target);
+    }
+    // The start: the commonest bytes get the commonest characters of the language's script.
+    std::vector<std::uint8_t> order = hypothesis.space.common;
+    for (const std::uint8_t target : hypothesis.space.targets) {
+        if (std::find(order.begin(), order.end(), target) == order.end())
+            order.push_back(target);
+    }
     for (std::size_t i = 0; i < hypothesis.space.movable.size(); ++i)
-        hypothesis.start[hypothesis.space.movable[i]] = hypothesis.space.targets[i];
+        hypothesis.start[hypothesis.space.movable[i]] = order[i];
     // Hints replace the frequency start, by swapping with the byte that had the character.
     for (const auto& [byte, character] : settings.hints) {
         const int local = text.localOf[byte];
@@ -138,6 +151,15 @@ std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& g
 {
     const auto any = [](int) { return true; };
     std::vector<Hypothesis> list;
+    if (model.unspaced()) {
+        // Every byte a letter in small letters, a digit or a sign: such a text has no case.
+        list.push_back(SearchHypothesis(
+            GuessMethod::WithoutSpaces, text, givens, model, settings, any, [](int c) {
+                const auto code = static_cast<std::uint8_t>(c);
+                return c != 0 && !IsWhitespace1251(code) && !IsCapital1251(code);
+            }));
+        return list;
+    }
     list.push_back(SearchHypothesis(
         GuessMethod::LettersScrambled, text, givens, model, settings,
         [](int b) { return b >= 0xC0; }, [](int c) { return c >= 0xC0; }));
@@ -146,6 +168,5 @@ std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& g
         [](int c) { return c >= 0x80; }));
     list.push_back(SearchHypothesis(GuessMethod::AllBytesScrambled, text, givens, model, settings,
                                     any, [](int c) { return c != 0; }));
-    list.back().effort = FullSearchEffort(text.length);
     return list;
 }

@@ -36,6 +36,6 @@ Hypothesis StandardHypothesis(const StandardTable& standard, const TextNgrams& t
                               const Givens& givens);
 
 // The searches, narrowest first: only the Cyrillic letters scrambled, only the upper half, and
-// every byte (always the last).
+// every byte (always the last); for a model of text without spaces, every byte as such a text.
 std::vector<Hypothesis> SearchHypotheses(const TextNgrams& text, const Givens& givens,
                                          const LanguageModel& model, const GuessSettings& settings);

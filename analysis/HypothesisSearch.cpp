@@ -9,21 +9,30 @@
 
 namespace {
 
-// Rounds of the greedy polish at most: each makes the moves that still improve. Defended by
-// the guess-accuracy rows "all 256 bytes scrambled" (make bench): more rounds changed nothing.
-constexpr int MaxPolishRounds = 8;
-// A stage proposes this many moves at most, whatever the input: a text of all 256 byte values
-// would otherwise ask for millions. Defended by the time of a guess of all 256 values
-// (GuessAndCribFuzzer's inputs) and the 8 KiB rows of the guess-accuracy table.
-constexpr double MaxStageProposals = 400000;
+// Rounds of the greedy polish at most: each makes the moves that still improve; after the
+// refinement over the whole text a round or two makes the last few, and each costs as much as
+// a long stretch of annealing.
+constexpr int MaxPolishRounds = 3;
+
+// The work of a search in scored n-grams, whatever the input: the restarts together, and the
+// refinement over the whole text, which is one annealing on one thread and has the polish after
+// it. At these figures a guess of 1 KiB takes about a second on a machine of 15 cores and one
+// of 8 KiB about three, and a text of all 256 byte values is bounded like any other.
+constexpr double RestartsWork = 3e8;
+constexpr double RefineWork = 2e7;
+
+// A search near a start that is mostly right: a tenth of the work of a full search, from a
+// temperature at which the wrong letters move and the right ones stay.
+constexpr double NearbyEffort = 0.1;
+constexpr double NearbyTemperature = 1.0;
 
 // Each search draws its random numbers from a stream of its own: the restart's number plus
 // the offset of its stage, so that a stage added or changed leaves the others' numbers alone.
 enum class SeedStream : int
 {
-    CoarseRestart = 0,
-    FineRestart = 1000,
-    Regroup = 2000,
+    Restart = 0,
+    Refine = 1000,
+    Nearby = 2000,
 };
 
 std::uint64_t RestartSeed(std::uint64_t seed, int hypothesis, SeedStream stream, int restart)
@@ -34,137 +43,104 @@ std::uint64_t RestartSeed(std::uint64_t seed, int hypothesis, SeedStream stream,
     return random.next();
 }
 
-// How hard a search works, from the text's length and the number of bytes it moves.
-struct Effort
+// The n-grams a proposal rescores on average: those holding one of the two bytes it changes.
+double ProposalCost(const TextNgrams& text, int order, const std::vector<int>& movable)
 {
-    int restarts;
-    SearchPlan coarse; // the two- and three-letter stages, for every restart
-    SearchPlan fine;   // the four-letter stage, for the best restarts
-};
-
-// Restarts and proposals per stage, defended by the guess-accuracy rows "all 256 bytes
-// scrambled" and "Cyrillic letters scrambled" at every size (make bench): short texts are
-// cheap to search and need the most restarts; the proposals grow with the square of the bytes
-// moved, since each byte may take any of the others' characters.
-Effort EffortFor(std::uint64_t length, std::size_t movable, double scale)
-{
-    const double m = std::max<double>(8, static_cast<double>(movable));
-    const auto proposals = [&](double perByteSquared) {
-        return static_cast<int>(
-            std::clamp(perByteSquared * m * m * scale, 1000.0, MaxStageProposals));
-    };
-    Effort effort;
-    effort.restarts = length <= 700 ? 30 : length <= 1500 ? 24 : length <= 3000 ? 16 : 12;
-    // Less effort, fewer restarts too, down to two.
-    effort.restarts =
-        std::max(2, static_cast<int>(std::lround(effort.restarts * std::min(1.0, 4 * scale))));
-    effort.coarse.stages = {{2, proposals(20), 10.0, 0.2}, {3, proposals(10), 10.0, 0.2}};
-    effort.fine.stages = {{4, proposals(3), 5.0, 0.2}};
-    return effort;
+    const TextNgrams::Order& grams = text.orders[std::min(order, text.order)];
+    double holding = 0;
+    for (const int local : movable)
+        holding += static_cast<double>(grams.holding[local].size());
+    return std::max(1.0, 2 * holding / std::max<double>(1, static_cast<double>(movable.size())));
 }
 
-// How many restarts go on to the four-letter statistics: the best quarter (the guess-accuracy
-// rows at 500 B to 2 KiB gained nothing from more).
-int FineRestarts(int restarts)
+// How hard a search works, from the bytes it moves and what a proposal costs.
+struct Effort
 {
-    return std::max(1, restarts / 4);
+    int restarts = 0;
+    SearchPlan restart; // for each restart, over the sample
+    SearchPlan refine;  // for the best restart, over the whole text
+};
+
+// Restarts, proposals and temperatures, defended by the guess-accuracy table (make bench): at
+// 128 B to 1 KiB the restarts decide, and a start hotter than a few nats lets the search
+// wander into assignments of digits and signs that read as nothing; the commonest characters
+// first keep it on the letters until they settle. Most of a restart's proposals are weighed
+// with three characters of context, whose tables are small and quick to read, which finds the
+// letters; the last ones with the model's full context, which settles the rest.
+constexpr int Restarts = 16;
+constexpr int MaxRestarts = 64;
+constexpr double ProposalsPerByteSquared = 60;
+constexpr double CoarseShare = 0.8;
+constexpr double FineShare = 0.1;
+constexpr int CoarseOrder = 3;
+constexpr double StartTemperature = 2.5;
+constexpr double MiddleTemperature = 0.5;
+constexpr double EndTemperature = 0.05;
+constexpr double CommonShare = 0.7;
+
+Effort EffortFor(const TextNgrams& coarse, const TextNgrams& text, const SearchSpace& space,
+                 int order, double scale)
+{
+    const double m = std::max<double>(8, static_cast<double>(space.movable.size()));
+    Effort effort;
+    const double restartCost = ProposalCost(coarse, order, space.movable);
+    const double proposals =
+        std::clamp(ProposalsPerByteSquared * m * m * scale, 2000.0,
+                   std::max(2000.0, RestartsWork * scale / Restarts / restartCost));
+    // A short text costs little a restart: the work left goes to more restarts, which is what a
+    // short text needs.
+    const double affordable = RestartsWork * scale / (proposals * restartCost);
+    effort.restarts = std::clamp(static_cast<int>(affordable), 2,
+                                 std::max(2, static_cast<int>(MaxRestarts * std::min(1.0, scale))));
+    effort.restarts =
+        std::max(effort.restarts,
+                 std::max(2, static_cast<int>(std::lround(Restarts * std::min(1.0, 4 * scale)))));
+    effort.restart.stages = {
+        {CoarseOrder, static_cast<int>(proposals * CoarseShare), StartTemperature,
+         MiddleTemperature, CommonShare},
+        {order, static_cast<int>(proposals * FineShare), MiddleTemperature, EndTemperature, 0}};
+    if (&coarse != &text) {
+        const double refineCost = ProposalCost(text, order, space.movable);
+        const double refineProposals = std::clamp(
+            10 * m * m * scale, 1000.0, std::max(1000.0, RefineWork * scale / refineCost));
+        effort.refine.stages = {{order, static_cast<int>(refineProposals), 0.7, EndTemperature, 0}};
+    }
+    return effort;
 }
 
 // A restart's start: the hypothesis's start, after a few random swaps of bytes of about the
 // same frequency (none for the first restart).
-std::vector<std::uint8_t> RestartStart(const Hypothesis& hypothesis, std::uint64_t seed,
-                                       int restart)
+std::vector<std::uint8_t> RestartStart(const Hypothesis& hypothesis, const SearchSpace& space,
+                                       std::uint64_t seed, int restart)
 {
     std::vector<std::uint8_t> start = hypothesis.start;
-    const auto& movable = hypothesis.space.movable;
+    const auto& movable = space.movable;
     const int size = static_cast<int>(movable.size());
     if (restart == 0 || size < 2)
         return start;
     SearchRandom random(seed);
-    for (int k = 0; k < size / 2; ++k) {
+    for (int k = 0; k < size; ++k) {
         const int a = random.below(size);
-        const int b = std::min(size - 1, a + 1 + random.below(3));
+        const int b = std::min(size - 1, a + 1 + random.below(4));
         std::swap(start[movable[a]], start[movable[b]]);
     }
     return start;
 }
 
-// Groups of characters whose bytes are searched again together (HypothesisSearch::Regroup).
-enum class CharacterGroup
+// The hypothesis's space less the bytes the sample does not have, which the restarts cannot
+// tell anything of.
+SearchSpace SampledSpace(const SearchSpace& space, const TextNgrams& coarse)
 {
-    Latin,            // A-Z, a-z
-    CyrillicCapitals, // А-Я, Ё
-    Capitals,         // both kinds of capitals
-    Signs,            // everything but letters: digits, punctuation, line breaks
-};
-constexpr int GroupCount = 4;
-// Generations and tries of the regrouping, defended by the guess-accuracy rows of Russian at
-// 2 and 8 KiB (make bench), where the Latin letters and capitals of a text need it.
-constexpr int RegroupGenerations = 2;
-constexpr int RegroupTries = 16;
-
-bool InGroup(std::uint8_t c, CharacterGroup group)
-{
-    const bool latinCapital = c >= 'A' && c <= 'Z';
-    const bool latin = latinCapital || (c >= 'a' && c <= 'z');
-    const bool cyrillicCapital = (c >= 0xC0 && c <= 0xDF) || c == 0xA8;
-    const bool cyrillic = cyrillicCapital || c >= 0xE0 || c == 0xB8;
-    switch (group) {
-    case CharacterGroup::Latin:
-        return latin;
-    case CharacterGroup::CyrillicCapitals:
-        return cyrillicCapital;
-    case CharacterGroup::Capitals:
-        return latinCapital || cyrillicCapital;
-    case CharacterGroup::Signs:
-        return !latin && !cyrillic;
-    }
-    return false;
-}
-
-// The group's characters dealt out again at random among its bytes, and annealed with the
-// other bytes held.
-Evaluated RegroupOnce(const TextNgrams& text, const Hypothesis& hypothesis,
-                      const LanguageModel& model, const std::vector<std::uint8_t>& characters,
-                      CharacterGroup group, std::uint64_t seed, const std::atomic<bool>* cancel)
-{
-    SearchSpace space;
-    std::array<bool, 256> held{};
-    for (const int local : hypothesis.space.movable) {
-        held[characters[local]] = true;
-        if (InGroup(characters[local], group))
-            space.movable.push_back(local);
-    }
-    for (const std::uint8_t target : hypothesis.space.targets) {
-        if (InGroup(target, group) &&
-            (!held[target] ||
-             std::find_if(space.movable.begin(), space.movable.end(), [&](int local) {
-                 return characters[local] == target;
-             }) != space.movable.end()))
-            space.targets.push_back(target);
-    }
-    Evaluated tried{characters, 0, false};
-    if (space.movable.size() < 2) {
-        tried.score = std::numeric_limits<Score>::min();
-        return tried;
-    }
-    SearchRandom random(seed);
-    for (std::size_t i = space.movable.size() - 1; i > 0; --i)
-        std::swap(tried.characters[space.movable[i]],
-                  tried.characters[space.movable[random.below(static_cast<int>(i) + 1)]]);
-    const double m = static_cast<double>(space.movable.size());
-    SearchPlan plan;
-    plan.stages = {{4, static_cast<int>(std::max(2000.0, 8 * m * m)), 3.0, 0.1}};
-    AssignmentSearch search(text, model, space);
-    const SearchOutcome outcome =
-        search.Run(tried.characters, plan, random.next(), cancel, nullptr);
-    return {outcome.characters, outcome.score, outcome.cancelled};
+    SearchSpace sampled = space;
+    std::erase_if(sampled.movable, [&](int local) { return coarse.byteCounts[local] == 0; });
+    return sampled;
 }
 
 } // namespace
 
-HypothesisSearch::HypothesisSearch(const TextNgrams& text, const GuessSettings& settings)
-    : m_text(text), m_settings(settings),
+HypothesisSearch::HypothesisSearch(const TextNgrams& text, const TextNgrams& coarse,
+                                   const GuessSettings& settings)
+    : m_text(text), m_coarse(coarse), m_settings(settings),
       m_threads(settings.threads > 0 ? settings.threads : DefaultThreadCount())
 {
 }
@@ -174,114 +150,127 @@ bool HypothesisSearch::Cancelled() const
     return m_settings.cancel && m_settings.cancel->load();
 }
 
+Score HypothesisSearch::ScoreOf(const std::vector<std::uint8_t>& characters,
+                                const LanguageModel& model) const
+{
+    NgramScorer scorer(m_text, model, model.order());
+    scorer.Reset(characters);
+    return scorer.score();
+}
+
+Score HypothesisSearch::SampleScoreOf(const std::vector<std::uint8_t>& characters,
+                                      const LanguageModel& model) const
+{
+    NgramScorer scorer(m_coarse, model, model.order());
+    scorer.Reset(characters);
+    return scorer.score();
+}
+
 Evaluated HypothesisSearch::Evaluate(const Hypothesis& hypothesis, int number,
                                      const LanguageModel& model, double effortShare,
                                      WorkMeter* meter) const
 {
-    if (hypothesis.standard || hypothesis.space.movable.empty()) {
-        NgramScorer scorer(m_text, model, 4);
-        scorer.Reset(hypothesis.start);
-        return {hypothesis.start, scorer.score(), false};
+    if (hypothesis.standard || hypothesis.space.movable.empty())
+        return {hypothesis.start, ScoreOf(hypothesis.start, model), false};
+    const Evaluated searched = Search(hypothesis, number, model, effortShare, meter);
+    if (searched.cancelled)
+        return searched;
+    return Finish(hypothesis, searched.characters, number, model, effortShare, meter);
+}
+
+Evaluated HypothesisSearch::Search(const Hypothesis& hypothesis, int number,
+                                   const LanguageModel& model, double effortShare,
+                                   WorkMeter* meter) const
+{
+    if (hypothesis.standard || hypothesis.space.movable.empty())
+        return {hypothesis.start, SampleScoreOf(hypothesis.start, model), false};
+    const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
+    const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), effortShare);
+    const SearchOutcome restarted =
+        AnnealRestarts(hypothesis, sampled, number, model, effort.restart, effort.restarts, meter);
+    return {restarted.characters, SampleScoreOf(restarted.characters, model), restarted.cancelled};
+}
+
+Evaluated HypothesisSearch::SearchNearby(const Hypothesis& hypothesis,
+                                         const std::vector<std::uint8_t>& start, int number,
+                                         const LanguageModel& model, WorkMeter* meter) const
+{
+    if (hypothesis.standard || hypothesis.space.movable.empty())
+        return {start, SampleScoreOf(start, model), false};
+    const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
+    const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), NearbyEffort);
+    SearchPlan plan = effort.restart;
+    for (SearchPlan::Stage& stage : plan.stages) {
+        stage.startTemperature = NearbyTemperature;
+        stage.commonShare = 0;
     }
-    const double effortScale = effortShare * hypothesis.effort;
-    const Effort effort = EffortFor(m_text.length, hypothesis.space.movable.size(), effortScale);
-    Evaluated result = RefineBest(
-        hypothesis, number, model, effort.fine,
-        AnnealRestarts(hypothesis, number, model, effort.coarse, effort.restarts, meter), meter);
-    if (!result.cancelled) {
-        Polish(hypothesis, model, effortScale, result);
-        if (effortScale >= 1.0)
-            Regroup(hypothesis, model, number, result);
+    AssignmentSearch search(m_coarse, model, sampled);
+    const SearchOutcome nearby =
+        search.Run(start, plan, RestartSeed(m_settings.seed, number, SeedStream::Nearby, 0),
+                   m_settings.cancel, meter);
+    return {nearby.characters, SampleScoreOf(nearby.characters, model), nearby.cancelled};
+}
+
+Evaluated HypothesisSearch::Finish(const Hypothesis& hypothesis,
+                                   std::vector<std::uint8_t> characters, int number,
+                                   const LanguageModel& model, double effortShare,
+                                   WorkMeter* meter) const
+{
+    Evaluated result{std::move(characters), 0, false};
+    const Effort effort = EffortFor(m_coarse, m_text, SampledSpace(hypothesis.space, m_coarse),
+                                    model.order(), effortShare);
+    if (!effort.refine.stages.empty()) {
+        AssignmentSearch search(m_text, model, hypothesis.space);
+        const SearchOutcome refined = search.Run(
+            result.characters, effort.refine,
+            RestartSeed(m_settings.seed, number, SeedStream::Refine, 0), m_settings.cancel, meter);
+        result = {refined.characters, refined.score, refined.cancelled};
     }
+    result.score = ScoreOf(result.characters, model);
+    if (!result.cancelled)
+        Polish(hypothesis, model, result);
     return result;
 }
 
-// Every restart with the two- and three-letter statistics, which are quick.
-std::vector<SearchOutcome> HypothesisSearch::AnnealRestarts(const Hypothesis& hypothesis,
-                                                            int number, const LanguageModel& model,
-                                                            const SearchPlan& plan, int restarts,
-                                                            WorkMeter* meter) const
+// Every restart over the sample; the best of them.
+SearchOutcome HypothesisSearch::AnnealRestarts(const Hypothesis& hypothesis,
+                                               const SearchSpace& space, int number,
+                                               const LanguageModel& model, const SearchPlan& plan,
+                                               int restarts, WorkMeter* meter) const
 {
     std::vector<SearchOutcome> outcomes(restarts);
     ParallelFor(restarts, m_threads, [&](int restart) {
         const std::uint64_t seed =
-            RestartSeed(m_settings.seed, number, SeedStream::CoarseRestart, restart);
-        AssignmentSearch search(m_text, model, hypothesis.space);
-        outcomes[restart] = search.Run(RestartStart(hypothesis, seed, restart), plan, seed,
+            RestartSeed(m_settings.seed, number, SeedStream::Restart, restart);
+        AssignmentSearch search(m_coarse, model, space);
+        outcomes[restart] = search.Run(RestartStart(hypothesis, space, seed, restart), plan, seed,
                                        m_settings.cancel, meter);
     });
-    return outcomes;
-}
-
-// The best restarts go on with the four-letter statistics; the best of them is the result.
-Evaluated HypothesisSearch::RefineBest(const Hypothesis& hypothesis, int number,
-                                       const LanguageModel& model, const SearchPlan& plan,
-                                       std::vector<SearchOutcome> outcomes, WorkMeter* meter) const
-{
-    std::vector<std::size_t> ranked(outcomes.size());
-    std::iota(ranked.begin(), ranked.end(), 0);
-    std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) {
-        return outcomes[a].score > outcomes[b].score;
-    });
-    ranked.resize(FineRestarts(static_cast<int>(outcomes.size())));
-    std::vector<SearchOutcome> refined(ranked.size());
-    ParallelFor(static_cast<int>(ranked.size()), m_threads, [&](int i) {
-        const std::uint64_t seed = RestartSeed(m_settings.seed, number, SeedStream::FineRestart, i);
-        AssignmentSearch search(m_text, model, hypothesis.space);
-        refined[i] =
-            search.Run(outcomes[ranked[i]].characters, plan, seed, m_settings.cancel, meter);
-    });
     std::size_t best = 0;
-    for (std::size_t i = 1; i < refined.size(); ++i) {
-        if (refined[i].score > refined[best].score)
+    for (std::size_t i = 1; i < outcomes.size(); ++i) {
+        if (outcomes[i].score > outcomes[best].score)
             best = i;
     }
-    return {refined[best].characters, refined[best].score, refined[best].cancelled};
-}
-
-// Groups of bytes that a search tends to get wrong together, such as the Latin letters of a
-// Russian text, which need many swaps at once to come right: their characters shuffled among
-// them and annealed again with the other bytes held, many times over, keeping what scores
-// better. The number of tries is fixed, so the result does not depend on the threads.
-void HypothesisSearch::Regroup(const Hypothesis& hypothesis, const LanguageModel& model, int number,
-                               Evaluated& result) const
-{
-    for (int generation = 0; generation < RegroupGenerations; ++generation) {
-        std::vector<Evaluated> tries(RegroupTries);
-        ParallelFor(RegroupTries, m_threads, [&](int i) {
-            const std::uint64_t seed = RestartSeed(m_settings.seed, number, SeedStream::Regroup,
-                                                   generation * RegroupTries + i);
-            tries[i] =
-                RegroupOnce(m_text, hypothesis, model, result.characters,
-                            static_cast<CharacterGroup>(i % GroupCount), seed, m_settings.cancel);
-        });
-        for (const Evaluated& tried : tries) {
-            if (tried.score > result.score)
-                result = tried;
-        }
-        if (Cancelled())
-            return;
-    }
+    return outcomes[best];
 }
 
 // Rounds of greedy improvement: every byte's best move weighed in parallel, then the improving
 // ones made, best first, as long as each still improves; until a round makes none. The order
 // of the moves is fixed, so the result does not depend on the threads.
 void HypothesisSearch::Polish(const Hypothesis& hypothesis, const LanguageModel& model,
-                              double effortScale, Evaluated& result) const
+                              Evaluated& result) const
 {
     const auto& movable = hypothesis.space.movable;
     AssignmentSearch master(m_text, model, hypothesis.space);
-    NgramScorer scorer(m_text, model, 4);
+    NgramScorer scorer(m_text, model, model.order());
     scorer.Reset(result.characters);
-    const int rounds = effortScale >= 1.0 ? MaxPolishRounds : 1;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < MaxPolishRounds; ++round) {
         if (Cancelled())
             break;
         std::vector<AssignmentSearch::Moves> moves(movable.size());
         ParallelFor(static_cast<int>(movable.size()), m_threads, [&](int i) {
             AssignmentSearch search(m_text, model, hypothesis.space);
-            NgramScorer own(m_text, model, 4);
+            NgramScorer own(m_text, model, model.order());
             own.Reset(scorer.characters());
             moves[i] = search.WeighMoves(own, movable[i]);
         });
@@ -303,17 +292,18 @@ void HypothesisSearch::Polish(const Hypothesis& hypothesis, const LanguageModel&
     result.score = scorer.score();
 }
 
-std::uint64_t HypothesisSearch::PlannedWork(const Hypothesis& hypothesis, double effortShare) const
+std::uint64_t HypothesisSearch::PlannedWork(const Hypothesis& hypothesis,
+                                            const LanguageModel& model, double effortShare) const
 {
     if (hypothesis.standard || hypothesis.space.movable.empty())
         return 0;
-    const Effort effort =
-        EffortFor(m_text.length, hypothesis.space.movable.size(), effortShare * hypothesis.effort);
+    const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
+    const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), effortShare);
     std::uint64_t work = 0;
-    for (const auto& stage : effort.coarse.stages)
+    for (const auto& stage : effort.restart.stages)
         work += static_cast<std::uint64_t>(stage.proposals) * effort.restarts;
-    for (const auto& stage : effort.fine.stages)
-        work += static_cast<std::uint64_t>(stage.proposals) * FineRestarts(effort.restarts);
+    for (const auto& stage : effort.refine.stages)
+        work += static_cast<std::uint64_t>(stage.proposals);
     return work;
 }
 
@@ -329,7 +319,7 @@ std::array<double, 256> HypothesisSearch::Confidence(const Hypothesis& hypothesi
         return confidence;
     ParallelFor(static_cast<int>(movable.size()), m_threads, [&](int i) {
         AssignmentSearch search(m_text, model, hypothesis.space);
-        NgramScorer scorer(m_text, model, 4);
+        NgramScorer scorer(m_text, model, model.order());
         scorer.Reset(characters);
         confidence[m_text.bytes[movable[i]]] =
             1.0 / (1.0 + search.WeighMoves(scorer, movable[i]).weight);

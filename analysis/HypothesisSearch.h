@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-// The result of a hypothesis: a character for every local byte and its four-gram score.
+// The result of a hypothesis: a character for every local byte and its score under the
+// model's longest n-grams, over the whole text or over the sample (see HypothesisSearch).
 struct Evaluated
 {
     std::vector<std::uint8_t> characters;
@@ -20,42 +21,61 @@ struct Evaluated
 inline constexpr int StandardHypothesisNumber = 0;
 inline constexpr int FirstSearchNumber = 1;
 inline constexpr int ProbeHypothesisNumber = 90;
+inline constexpr int RefineHypothesisNumber = 100; // and up, one per language
 
 // Searches one hypothesis of a text and weighs the result, on the settings' threads; the same
 // hypothesis, number and seed give the same result on any number of threads.
+//
+// The restarts anneal over `coarse`, a sample of the text of bounded size with the same local
+// bytes, so that their cost does not grow with the text; the best of them is then refined
+// over the whole `text`.
 class HypothesisSearch
 {
 public:
-    HypothesisSearch(const TextNgrams& text, const GuessSettings& settings);
+    HypothesisSearch(const TextNgrams& text, const TextNgrams& coarse,
+                     const GuessSettings& settings);
 
-    // The hypothesis's best table, with `effortShare` of the settings' work: restarts annealed
-    // with the two- and three-letter statistics, the best of them again with the four-letter
-    // ones, then the polish and, at full effort, the regrouping.
+    // The hypothesis's best table, with `effortShare` of the settings' work: Search, then Finish;
+    // scored over the whole text.
     Evaluated Evaluate(const Hypothesis& hypothesis, int number, const LanguageModel& model,
                        double effortShare, WorkMeter* meter) const;
 
+    // The restarts annealed over the sample, and the best of them, scored over the sample: what
+    // tells which of several languages to search in full.
+    Evaluated Search(const Hypothesis& hypothesis, int number, const LanguageModel& model,
+                     double effortShare, WorkMeter* meter) const;
+    // The best table near `start` (one cooler annealing over the sample, for a start that
+    // another language's search found), scored over the sample.
+    Evaluated SearchNearby(const Hypothesis& hypothesis, const std::vector<std::uint8_t>& start,
+                           int number, const LanguageModel& model, WorkMeter* meter) const;
+    // A table found over the sample, refined over the whole text when the sample is not the
+    // whole, and polished; scored over the whole text.
+    Evaluated Finish(const Hypothesis& hypothesis, std::vector<std::uint8_t> characters, int number,
+                     const LanguageModel& model, double effortShare, WorkMeter* meter) const;
+
     // The planned work of a hypothesis's search, in proposals.
-    std::uint64_t PlannedWork(const Hypothesis& hypothesis, double effortShare) const;
+    std::uint64_t PlannedWork(const Hypothesis& hypothesis, const LanguageModel& model,
+                              double effortShare) const;
 
     // How sure the result is of each occurring byte: 0 to 1 (1 for bytes that are not searched).
     std::array<double, 256> Confidence(const Hypothesis& hypothesis,
                                        const std::vector<std::uint8_t>& characters,
                                        const LanguageModel& model) const;
 
+    // The score of an assignment over the whole text, and over the sample.
+    Score ScoreOf(const std::vector<std::uint8_t>& characters, const LanguageModel& model) const;
+    Score SampleScoreOf(const std::vector<std::uint8_t>& characters,
+                        const LanguageModel& model) const;
+
 private:
     bool Cancelled() const;
-    std::vector<SearchOutcome> AnnealRestarts(const Hypothesis& hypothesis, int number,
-                                              const LanguageModel& model, const SearchPlan& plan,
-                                              int restarts, WorkMeter* meter) const;
-    Evaluated RefineBest(const Hypothesis& hypothesis, int number, const LanguageModel& model,
-                         const SearchPlan& plan, std::vector<SearchOutcome> outcomes,
-                         WorkMeter* meter) const;
-    void Polish(const Hypothesis& hypothesis, const LanguageModel& model, double effortScale,
-                Evaluated& result) const;
-    void Regroup(const Hypothesis& hypothesis, const LanguageModel& model, int number,
-                 Evaluated& result) const;
+    SearchOutcome AnnealRestarts(const Hypothesis& hypothesis, const SearchSpace& space, int number,
+                                 const LanguageModel& model, const SearchPlan& plan, int restarts,
+                                 WorkMeter* meter) const;
+    void Polish(const Hypothesis& hypothesis, const LanguageModel& model, Evaluated& result) const;
 
     const TextNgrams& m_text;
+    const TextNgrams& m_coarse;
     const GuessSettings& m_settings;
     int m_threads;
 };

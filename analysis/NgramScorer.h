@@ -8,9 +8,9 @@
 #include <vector>
 
 // The score of a text under a character assignment, kept up to date as the assignment
-// changes: the sum over the text's distinct n-grams of count times log P(last | the others).
-// A proposed change rescores only the n-grams that hold a changed byte, and is then kept or
-// dropped.
+// changes: the sum over the text's distinct n-grams of count times log P(last | the others),
+// in both of the model's channels. A proposed change rescores only the n-grams that hold a
+// changed byte, and is then kept or dropped.
 class NgramScorer
 {
 public:
@@ -20,6 +20,7 @@ public:
         std::uint8_t character;
     };
 
+    // `order` at most the model's and the text's.
     NgramScorer(const TextNgrams& text, const LanguageModel& model, int order);
 
     // Scores the assignment: characters[local byte].
@@ -37,18 +38,23 @@ public:
 
 private:
     template <int N> Score ProposeOrder(std::span<const Change> changes);
-    template <int N> std::int32_t GramScore(std::uint32_t gram) const;
+    template <int N> std::int32_t GramScore(std::uint64_t gram) const;
+    template <int N> void PrefetchGram(std::uint64_t gram) const;
+    std::int32_t ScoreOf(std::uint64_t gram) const;
+    void SetCharacter(int local, std::uint8_t character);
 
     const TextNgrams::Order& m_grams;
     const LanguageModel& m_model;
     int m_order;
     std::vector<std::uint8_t> m_characters;
-    std::vector<std::uint8_t> m_index; // the model's index of each local byte's character
+    std::vector<std::uint8_t> m_symbol; // the model's symbol of each local byte's character
+    std::vector<CaseClass> m_caseClass; // and its case class
     std::vector<std::int32_t> m_cached;
     std::vector<std::uint32_t> m_stamp;
     std::uint32_t m_epoch = 0;
     Score m_score = 0;
     Score m_pendingDelta = 0;
     std::vector<std::pair<std::uint32_t, std::int32_t>> m_pending;
+    std::vector<std::uint32_t> m_batch; // the n-grams a proposal rescores
     std::vector<Change> m_undo;
 };

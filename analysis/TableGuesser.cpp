@@ -1,36 +1,31 @@
 #include "analysis/TableGuesser.h"
 
 #include "analysis/HypothesisSearch.h"
+#include "analysis/ParallelFor.h"
 #include "analysis/StandardTables.h"
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// The look at each language: a search of the texts' first bytes, with this share of the work of
-// a full one. Defended by the guess-accuracy rows of English (make bench), whose language the
-// look must find, and by the time of a guess with no language given.
-constexpr double ProbeEffort = 0.05;
-constexpr std::size_t ProbeBytes = 2048;
-// The guess reads this much text at most, which is far more than it needs to be sure: the
-// 8 KiB rows of the guess-accuracy table reach 99.5 % and more.
+// With no language given, the text is first searched as Russian and as English with this share
+// of the work of a full search each, and the one that reads better is searched in full.
+// Defended by the guess-accuracy table's "language wrong" column (make bench) at 128 B and
+// 256 B, and by the time of a guess with no language given.
+constexpr double ProbeEffort = 0.3;
+// The guess reads this much text at most, which is far more than it needs to be sure (the 8 KiB
+// rows of the guess-accuracy table): from a longer one, stretches spread over the whole, so that
+// a text whose start is a table of contents or a listing is read by its body.
 constexpr std::size_t MaxGuessBytes = 16 * 1024;
-
-// The first bytes of the texts, up to `bytes` in all.
-std::vector<std::string_view> TextsStart(std::span<const std::string_view> texts, std::size_t bytes)
-{
-    std::vector<std::string_view> start;
-    std::size_t left = bytes;
-    for (const std::string_view text : texts) {
-        if (left == 0)
-            break;
-        start.push_back(text.substr(0, std::min(left, text.size())));
-        left -= start.back().size();
-    }
-    return start;
-}
+constexpr std::size_t GuessStretches = 8;
+// The restarts anneal over a sample of this much of the text at most (in stretches spread over
+// it), so their cost stays the same for longer texts; the whole is searched in the refinement.
+constexpr std::size_t CoarseBytes = 2048;
+constexpr std::size_t CoarseStretches = 4;
 
 std::array<std::uint64_t, 256> CountBytes(std::span<const std::string_view> texts)
 {
@@ -40,6 +35,30 @@ std::array<std::uint64_t, 256> CountBytes(std::span<const std::string_view> text
             ++counts[static_cast<unsigned char>(c)];
     }
     return counts;
+}
+
+// Stretches spread over the texts, `bytes` in all; the texts themselves when they are no longer.
+std::vector<std::string_view> SpreadStretches(std::span<const std::string_view> texts,
+                                              std::size_t bytes, std::size_t stretches)
+{
+    std::size_t total = 0;
+    for (const std::string_view text : texts)
+        total += text.size();
+    if (total <= bytes)
+        return {texts.begin(), texts.end()};
+    std::vector<std::string_view> sample;
+    const std::size_t length = bytes / stretches;
+    for (std::size_t k = 0; k < stretches; ++k) {
+        std::size_t at = total / stretches * k;
+        for (const std::string_view text : texts) {
+            if (at < text.size()) {
+                sample.push_back(text.substr(at, length));
+                break;
+            }
+            at -= text.size();
+        }
+    }
+    return sample;
 }
 
 double UpperHalfShare(const TextNgrams& text)
@@ -70,55 +89,59 @@ void Consider(Choice& best, const Hypothesis& hypothesis, Evaluated evaluated)
         best = {hypothesis, std::move(evaluated), merit};
 }
 
-// The language whose model reads the start of the texts best after a short search of every
-// byte.
-std::size_t ProbeLanguages(std::span<const std::string_view> texts, const GuessSettings& settings,
-                           const std::vector<const LanguageModel*>& models, WorkMeter& meter)
+// A text whose commonest byte has at least this share of it has spaces, the commonest character
+// of prose: the commonest letters of the languages have 9 to 13 %. And one whose reading with
+// spaces scores more bits per character than this may have none.
+constexpr double SpacedShare = 0.14;
+constexpr double ReadsWellBits = 3.8;
+
+bool IsCyrillicLanguage(Language language)
 {
-    const std::vector<std::string_view> start = TextsStart(texts, ProbeBytes);
-    const TextNgrams text = CountTextNgrams(start);
-    const HypothesisSearch search(text, settings);
-    std::size_t best = 0;
-    double bestMerit = -HUGE_VAL;
-    for (std::size_t l = 0; l < models.size(); ++l) {
-        const Givens givens = ReadGivens(text, settings, *models[l]);
-        const Hypothesis free = SearchHypotheses(text, givens, *models[l], settings).back();
-        const double merit = Merit(
-            free, search.Evaluate(free, ProbeHypothesisNumber, *models[l], ProbeEffort, &meter));
-        if (merit > bestMerit) {
-            bestMerit = merit;
-            best = l;
-        }
+    return language != Language::English;
+}
+
+// The languages of Cyrillic letters but Russian, the first one the guess reads a text in.
+std::vector<Language> OtherCyrillicLanguages()
+{
+    std::vector<Language> others;
+    for (const Language language : Languages) {
+        if (IsCyrillicLanguage(language) && language != Language::Russian)
+            others.push_back(language);
     }
-    return best;
+    return others;
 }
 
 // One guess, stage by stage: each stage improves the best explanation of each language, and
-// the guess stops at the first stage that makes the text read as a language.
+// the guess stops at the first stage that makes the text read as a language. With no language
+// given, the searches read the text as Russian and as English (each model knows some of the
+// other's words), and a text read as Russian is then read again in each other language of
+// Cyrillic letters, from what the Russian search found.
 class Guess
 {
 public:
-    Guess(std::span<const std::string_view> texts, const TextNgrams& text,
-          const GuessSettings& settings, std::vector<Language> languages,
-          std::vector<const LanguageModel*> models)
-        : m_texts(texts), m_text(text), m_settings(settings), m_languages(std::move(languages)),
-          m_models(std::move(models)), m_search(text, settings), m_best(m_models.size())
+    Guess(const TextNgrams& text, const TextNgrams& coarse, const GuessSettings& settings)
+        : m_text(text), m_settings(settings), m_search(text, coarse, settings)
     {
-        std::uint64_t planned = 0;
-        for (const LanguageModel* model : m_models) {
-            m_givens.push_back(ReadGivens(text, settings, *model));
-            m_searches.push_back(SearchHypotheses(text, m_givens.back(), *model, settings));
-            if (m_models.size() > 1)
-                planned += m_search.PlannedWork(m_searches.back().back(), ProbeEffort) *
-                           std::min<std::uint64_t>(text.length, ProbeBytes) /
-                           std::max<std::uint64_t>(1, text.length);
+        if (settings.language) {
+            AddLanguage(*settings.language);
+        } else {
+            // The other languages of Cyrillic letters are read after the Russian search, from
+            // its result: their models are made meanwhile.
+            m_others = std::async(std::launch::async,
+                                  [] { return LoadBuiltInModels(OtherCyrillicLanguages()); });
+            for (const Language language : {Language::Russian, Language::English})
+                AddLanguage(language);
         }
-        // The full search runs in one language; the first one's hypotheses stand for it.
-        for (const Hypothesis& hypothesis : m_searches.front())
-            planned += m_search.PlannedWork(hypothesis, settings.effort);
+        std::uint64_t planned = 0;
+        for (std::size_t l = 0; l < m_candidates.size(); ++l)
+            planned += m_search.PlannedWork(Candidate(l).searches.back(), *Candidate(l).model,
+                                            m_candidates.size() > 1 ? ProbeEffort : 0);
+        for (const Hypothesis& hypothesis : Candidate(0).searches)
+            planned += m_search.PlannedWork(hypothesis, *Candidate(0).model, settings.effort);
         m_meter = std::make_unique<WorkMeter>(planned, settings.progress);
     }
 
+    const std::string& error() const { return m_error; }
     bool Found() const { return m_found || Cancelled(); }
     bool Cancelled() const { return m_settings.cancel && m_settings.cancel->load(); }
 
@@ -126,57 +149,135 @@ public:
     // that is the answer and nothing needs searching.
     void TryStandardTables()
     {
-        for (std::size_t l = 0; l < m_models.size(); ++l) {
+        for (Reading& language : m_candidates) {
             for (const StandardTable* standard : StandardTablesFor(UpperHalfShare(m_text))) {
-                const Hypothesis hypothesis = StandardHypothesis(*standard, m_text, m_givens[l]);
-                Consider(m_best[l], hypothesis,
-                         m_search.Evaluate(hypothesis, StandardHypothesisNumber, *m_models[l], 1,
+                const Hypothesis hypothesis =
+                    StandardHypothesis(*standard, m_text, language.givens);
+                Consider(language.best, hypothesis,
+                         m_search.Evaluate(hypothesis, StandardHypothesisNumber, *language.model, 1,
                                            m_meter.get()));
             }
         }
         m_chosen = BestLanguage();
-        m_found = Reads(m_best[m_chosen]);
+        m_found = Reads(Candidate(m_chosen).best);
     }
 
     // The narrower searches, where only bytes of the upper half are scrambled ("letters
     // scrambled", then "ASCII kept"): they put Cyrillic letters there, so they are searched in
-    // Russian.
+    // the first language of Cyrillic letters.
     void SearchUpperHalf()
     {
-        for (std::size_t l = 0; l < m_models.size() && !m_found; ++l) {
-            if (m_languages[l] != Language::Russian)
+        for (std::size_t l = 0; l < m_candidates.size() && !m_found; ++l) {
+            Reading& language = Candidate(l);
+            if (!IsCyrillicLanguage(language.language))
                 continue;
-            for (std::size_t h = 0; h + 1 < m_searches[l].size() && !m_found; ++h) {
-                const Hypothesis& hypothesis = m_searches[l][h];
-                Consider(m_best[l], hypothesis,
-                         m_search.Evaluate(hypothesis, m_number++, *m_models[l], m_settings.effort,
-                                           m_meter.get()));
-                if (Reads(m_best[l])) {
+            for (std::size_t h = 0; h + 1 < language.searches.size() && !m_found; ++h) {
+                const Hypothesis& hypothesis = language.searches[h];
+                Consider(language.best, hypothesis,
+                         m_search.Evaluate(hypothesis, m_number++, *language.model,
+                                           m_settings.effort, m_meter.get()));
+                if (Reads(language.best)) {
                     m_found = true;
                     m_chosen = l;
                 }
             }
+            break;
         }
     }
 
-    // Every byte free, in the language that a short look at the text's start picks (when
-    // there are several), then checked against the other languages.
-    void SearchEveryByte()
+    // Every byte free: with two languages, a shorter search in each, over the sample, picks the
+    // one to search in full.
+    void SearchEveryByte() { SearchFreely(0, m_candidates.size()); }
+
+    // A text that may have no spaces (a classical cryptogram, each letter a byte of its own):
+    // its commonest byte is no commoner than a language's commonest letter, or the reading with
+    // spaces reads poorly. It is searched again as such a text, in the same languages, and the
+    // reading that explains it better is kept.
+    void SearchWithoutSpaces()
     {
-        if (m_models.size() > 1)
-            m_chosen = ProbeLanguages(m_texts, m_settings, m_models, *m_meter);
-        if (Cancelled())
+        const Reading& chosen = Candidate(m_chosen);
+        if (Cancelled() || chosen.best.hypothesis.standard ||
+            (CommonestByteShare() >= SpacedShare &&
+             BitsPerCharacter(chosen.best.evaluated.score, m_text.length) <= ReadsWellBits))
             return;
-        SearchFully(m_chosen, m_searches[m_chosen].back());
-        CrossCheckLanguages();
+        const std::size_t first = m_candidates.size();
+        for (std::size_t l = 0; l < first; ++l)
+            AddLanguage(Candidate(l).language, nullptr, true);
+        if (!m_error.empty())
+            return;
+        SearchFreely(first, m_candidates.size());
+    }
+
+    // A text read as Russian, with no language given, read again in the other languages of
+    // Cyrillic letters, from the Russian reading: a standard table is only scored, a searched
+    // table searched again nearby. The best reading decides the language.
+    void ReadInOtherCyrillicLanguages()
+    {
+        if (m_settings.language || Cancelled() || !IsCyrillicLanguage(Candidate(m_chosen).language))
+            return;
+        const Choice russian = Candidate(m_chosen).best;
+        const bool unspaced = Candidate(m_chosen).unspaced;
+        const std::vector<Language> others = OtherCyrillicLanguages();
+        const BuiltInModels loaded = unspaced ? LoadBuiltInModels(others, true) : m_others.get();
+        if (!loaded.error.empty()) {
+            m_error = loaded.error;
+            return;
+        }
+        const std::size_t first = m_candidates.size();
+        for (std::size_t k = 0; k < others.size(); ++k)
+            AddLanguage(others[k], loaded.models[k], unspaced);
+        if (russian.hypothesis.standard) {
+            for (std::size_t k = 0; k < others.size(); ++k) {
+                Reading& language = Candidate(first + k);
+                const Hypothesis hypothesis =
+                    StandardHypothesis(*russian.hypothesis.standard, m_text, language.givens);
+                Consider(language.best, hypothesis,
+                         m_search.Evaluate(hypothesis, StandardHypothesisNumber, *language.model, 1,
+                                           m_meter.get()));
+            }
+            m_chosen = BestLanguage();
+            return;
+        }
+        // Each language searched near the Russian reading over the sample, on a thread of its
+        // own; the one that reads it best there, if better than Russian, is finished over the
+        // whole text and weighed against the Russian reading.
+        std::vector<Evaluated> nearby(others.size());
+        ParallelFor(static_cast<int>(others.size()), static_cast<int>(others.size()), [&](int k) {
+            const Reading& language = Candidate(first + static_cast<std::size_t>(k));
+            nearby[k] =
+                m_search.SearchNearby(language.searches.back(), russian.evaluated.characters,
+                                      RefineHypothesisNumber + k, *language.model, m_meter.get());
+        });
+        const Reading& russianReading = Candidate(m_chosen);
+        double bestMerit = Merit(
+            russian.hypothesis,
+            {russian.evaluated.characters,
+             m_search.SampleScoreOf(russian.evaluated.characters, *russianReading.model), false});
+        std::optional<std::size_t> better;
+        for (std::size_t k = 0; k < others.size(); ++k) {
+            const double merit = Merit(Candidate(first + k).searches.back(), nearby[k]);
+            if (!nearby[k].cancelled && merit > bestMerit) {
+                bestMerit = merit;
+                better = k;
+            }
+        }
+        if (better && !Cancelled()) {
+            Reading& language = Candidate(first + *better);
+            const Hypothesis& free = language.searches.back();
+            Consider(language.best, free,
+                     m_search.Finish(free, nearby[*better].characters,
+                                     RefineHypothesisNumber + static_cast<int>(*better),
+                                     *language.model, m_settings.effort, m_meter.get()));
+        }
         m_chosen = BestLanguage();
     }
 
     // Writes the chosen explanation's entries and confidence into the result.
     void WriteResult(GuessResult& result) const
     {
-        const Choice& best = m_best[m_chosen];
-        result.language = m_languages[m_chosen];
+        const Reading& language = Candidate(m_chosen);
+        const Choice& best = language.best;
+        result.language = language.language;
         result.method = best.hypothesis.method;
         if (best.hypothesis.standard)
             result.standardTable = best.hypothesis.standard->name;
@@ -190,7 +291,7 @@ public:
                                     : OneCharText(best.evaluated.characters[local]);
             // A standard table's character that a given entry has is left for the bytes without
             // a character (GiveEveryByteACharacter).
-            if (entry.size() == 1 && m_givens[m_chosen].taken[static_cast<unsigned char>(entry[0])])
+            if (entry.size() == 1 && language.givens.taken[static_cast<unsigned char>(entry[0])])
                 entry.clear();
             result.table.setEntry(byte, std::move(entry));
         }
@@ -198,9 +299,76 @@ public:
             m_search.Confidence(best.hypothesis, best.evaluated.characters, model());
     }
 
-    const LanguageModel& model() const { return *m_models[m_chosen]; }
+    const LanguageModel& model() const { return *Candidate(m_chosen).model; }
 
 private:
+    // The text read in one language: its explanations and the best so far.
+    struct Reading
+    {
+        Language language;
+        bool unspaced; // read as a text without spaces
+        const LanguageModel* model;
+        Givens givens;
+        std::vector<Hypothesis> searches;
+        Choice best;
+    };
+
+    void AddLanguage(Language language, const LanguageModel* model = nullptr, bool unspaced = false)
+    {
+        if (!model) {
+            const LanguageModelResult& loaded =
+                unspaced ? BuiltInUnspacedModel(language) : BuiltInModel(language);
+            if (!loaded.model) {
+                m_error = loaded.error;
+                return;
+            }
+            model = loaded.model.get();
+        }
+        Givens givens = ReadGivens(m_text, m_settings, *model);
+        std::vector<Hypothesis> searches = SearchHypotheses(m_text, givens, *model, m_settings);
+        m_candidates.push_back(
+            {language, unspaced, model, std::move(givens), std::move(searches), {}});
+    }
+
+    // The search of every byte in the readings [first, end): with several, a shorter search in
+    // each over the sample first, and the one that reads it best searched in full.
+    void SearchFreely(std::size_t first, std::size_t end)
+    {
+        std::size_t chosen = first;
+        if (end - first > 1) {
+            double bestMerit = -HUGE_VAL;
+            for (std::size_t l = first; l < end && !Cancelled(); ++l) {
+                const Reading& reading = Candidate(l);
+                const double merit =
+                    Merit(reading.searches.back(),
+                          m_search.Search(reading.searches.back(), ProbeHypothesisNumber,
+                                          *reading.model, ProbeEffort, m_meter.get()));
+                if (merit > bestMerit) {
+                    bestMerit = merit;
+                    chosen = l;
+                }
+            }
+        }
+        if (Cancelled())
+            return;
+        Reading& reading = Candidate(chosen);
+        Consider(reading.best, reading.searches.back(),
+                 m_search.Evaluate(reading.searches.back(), m_number++, *reading.model,
+                                   m_settings.effort, m_meter.get()));
+        m_chosen = BestLanguage();
+    }
+
+    double CommonestByteShare() const
+    {
+        std::uint64_t most = 0;
+        for (const std::uint64_t count : m_text.byteCounts)
+            most = std::max(most, count);
+        return m_text.length ? static_cast<double>(most) / static_cast<double>(m_text.length) : 0;
+    }
+
+    Reading& Candidate(std::size_t l) { return m_candidates[l]; }
+    const Reading& Candidate(std::size_t l) const { return m_candidates[l]; }
+
     bool Reads(const Choice& choice) const
     {
         return BitsPerCharacter(choice.evaluated.score, m_text.length) <= ReadsAsLanguageBits;
@@ -209,52 +377,20 @@ private:
     std::size_t BestLanguage() const
     {
         std::size_t index = 0;
-        for (std::size_t l = 1; l < m_best.size(); ++l) {
-            if (m_best[l].merit > m_best[index].merit)
+        for (std::size_t l = 1; l < m_candidates.size(); ++l) {
+            if (m_candidates[l].best.merit > m_candidates[index].best.merit)
                 index = l;
         }
         return index;
     }
 
-    void SearchFully(std::size_t l, const Hypothesis& hypothesis)
-    {
-        Consider(m_best[l], hypothesis,
-                 m_search.Evaluate(hypothesis, m_number, *m_models[l], m_settings.effort,
-                                   m_meter.get()));
-    }
-
-    // The short look may have picked the wrong language: when the search found nothing
-    // readable, or another language's model reads what it found better, that language is
-    // searched in full too, from what was found, and the best kept.
-    void CrossCheckLanguages()
-    {
-        const std::size_t first = m_chosen;
-        const std::vector<std::uint8_t> found = m_best[first].evaluated.characters;
-        if (found.size() != static_cast<std::size_t>(m_text.size()))
-            return;
-        for (std::size_t l = 0; l < m_models.size() && !Cancelled(); ++l) {
-            if (l == first)
-                continue;
-            NgramScorer other(m_text, *m_models[l], 4);
-            other.Reset(found);
-            if (Reads(m_best[first]) && other.score() <= m_best[first].evaluated.score)
-                continue;
-            Hypothesis search = m_searches[l].back();
-            search.start = found;
-            SearchFully(l, search);
-        }
-    }
-
-    std::span<const std::string_view> m_texts;
     const TextNgrams& m_text;
     const GuessSettings& m_settings;
-    std::vector<Language> m_languages;
-    std::vector<const LanguageModel*> m_models;
     HypothesisSearch m_search;
-    std::vector<Givens> m_givens;
-    std::vector<std::vector<Hypothesis>> m_searches;
+    std::future<BuiltInModels> m_others;
+    std::vector<Reading> m_candidates;
     std::unique_ptr<WorkMeter> m_meter;
-    std::vector<Choice> m_best; // per language
+    std::string m_error;
     std::size_t m_chosen = 0;
     bool m_found = false;
     int m_number = FirstSearchNumber;
@@ -312,29 +448,35 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
     for (int b = 0; b < 256; ++b)
         result.occurring[b] = counts[b] > 0;
 
-    std::vector<Language> languages;
-    if (settings.language)
-        languages.push_back(*settings.language);
-    else
-        languages.assign(Languages.begin(), Languages.end());
-    BuiltInModels loaded = LoadBuiltInModels(languages);
-    if (!loaded.error.empty()) {
-        result.error = loaded.error;
+    const std::vector<std::string_view> searched =
+        SpreadStretches(texts, MaxGuessBytes, GuessStretches);
+    const TextNgrams text = CountTextNgrams(searched, MaxModelOrder);
+    std::optional<TextNgrams> sample;
+    if (text.length > CoarseBytes)
+        sample = CountTextNgramsAs(text, SpreadStretches(searched, CoarseBytes, CoarseStretches),
+                                   MaxModelOrder);
+    Guess guess(text, sample ? *sample : text, settings);
+    if (!guess.error().empty()) {
+        result.error = guess.error();
         return result;
     }
-    const TextNgrams text = CountTextNgrams(TextsStart(texts, MaxGuessBytes));
     if (text.size() == 0) {
-        result.language = languages.front();
+        result.language = settings.language.value_or(Language::Russian);
         result.method = GuessMethod::EmptyText;
         return result;
     }
-
-    Guess guess(texts, text, settings, languages, std::move(loaded.models));
     guess.TryStandardTables();
     if (!guess.Found())
         guess.SearchUpperHalf();
-    if (!guess.Found())
+    if (!guess.Found()) {
         guess.SearchEveryByte();
+        guess.SearchWithoutSpaces();
+    }
+    guess.ReadInOtherCyrillicLanguages();
+    if (!guess.error().empty()) {
+        result.error = guess.error();
+        return result;
+    }
     if (guess.Cancelled()) {
         result.cancelled = true;
         return result;

@@ -44,6 +44,7 @@ enum class GuessMethod
     LettersScrambled,  // only the Cyrillic letters 0xC0-0xFF searched, the rest kept
     AsciiKept,         // only the upper half 0x80-0xFF searched
     AllBytesScrambled, // every byte searched
+    WithoutSpaces,     // every byte searched, as a text without spaces, tabs or line breaks
 };
 
 struct GuessResult

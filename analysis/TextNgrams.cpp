@@ -37,9 +37,46 @@ std::vector<std::string_view> CountedPieces(std::span<const std::string_view> te
     return pieces;
 }
 
+// The sequences of 2 to `order` local bytes of the pieces, with the numbering `result` has.
+void CountGrams(TextNgrams& result, const std::vector<std::string_view>& pieces, int order)
+{
+    result.order = std::clamp(order, 2, TextNgrams::MaxOrder);
+    for (int n = 2; n <= result.order; ++n) {
+        std::unordered_map<std::uint64_t, std::uint32_t> grams;
+        const std::uint64_t mask = (std::uint64_t{1} << (8 * n)) - 1;
+        for (const std::string_view piece : pieces) {
+            std::uint64_t key = 0;
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                key = ((key << 8) | static_cast<std::uint64_t>(
+                                        result.localOf[static_cast<unsigned char>(piece[i])])) &
+                      mask;
+                if (i + 1 >= static_cast<std::size_t>(n))
+                    ++grams[key];
+            }
+        }
+        TextNgrams::Order& counted = result.orders[n];
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted(grams.begin(), grams.end());
+        std::sort(sorted.begin(), sorted.end());
+        counted.holding.resize(result.size());
+        for (const auto& [gram, count] : sorted) {
+            const auto index = static_cast<std::uint32_t>(counted.grams.size());
+            counted.grams.push_back(gram);
+            counted.counts.push_back(count);
+            for (int k = 0; k < n; ++k) {
+                const int local = static_cast<int>((gram >> (8 * k)) & 0xFF);
+                bool earlier = false;
+                for (int j = 0; j < k; ++j)
+                    earlier |= static_cast<int>((gram >> (8 * j)) & 0xFF) == local;
+                if (!earlier)
+                    counted.holding[local].push_back(index);
+            }
+        }
+    }
+}
+
 } // namespace
 
-TextNgrams CountTextNgrams(std::span<const std::string_view> texts, int lineBreak)
+TextNgrams CountTextNgrams(std::span<const std::string_view> texts, int order, int lineBreak)
 {
     TextNgrams result;
     const std::vector<std::string_view> pieces = CountedPieces(texts, lineBreak);
@@ -57,35 +94,24 @@ TextNgrams CountTextNgrams(std::span<const std::string_view> texts, int lineBrea
         result.bytes.push_back(static_cast<std::uint8_t>(b));
         result.byteCounts.push_back(counts[b]);
     }
+    CountGrams(result, pieces, order);
+    return result;
+}
 
-    for (int n = 2; n <= TextNgrams::MaxOrder; ++n) {
-        std::unordered_map<std::uint32_t, std::uint32_t> grams;
-        const std::uint32_t mask = n == 4 ? 0xFFFFFFFFu : (1u << (8 * n)) - 1;
-        for (const std::string_view piece : pieces) {
-            std::uint32_t key = 0;
-            for (std::size_t i = 0; i < piece.size(); ++i) {
-                key = ((key << 8) | result.localOf[static_cast<unsigned char>(piece[i])]) & mask;
-                if (i + 1 >= static_cast<std::size_t>(n))
-                    ++grams[key];
-            }
-        }
-        TextNgrams::Order& order = result.orders[n];
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> sorted(grams.begin(), grams.end());
-        std::sort(sorted.begin(), sorted.end());
-        order.holding.resize(result.size());
-        for (const auto& [gram, count] : sorted) {
-            const auto index = static_cast<std::uint32_t>(order.grams.size());
-            order.grams.push_back(gram);
-            order.counts.push_back(count);
-            for (int k = 0; k < n; ++k) {
-                const int local = (gram >> (8 * k)) & 0xFF;
-                bool earlier = false;
-                for (int j = 0; j < k; ++j)
-                    earlier |= static_cast<int>((gram >> (8 * j)) & 0xFF) == local;
-                if (!earlier)
-                    order.holding[local].push_back(index);
-            }
-        }
+TextNgrams CountTextNgramsAs(const TextNgrams& numbering, std::span<const std::string_view> texts,
+                             int order)
+{
+    TextNgrams result;
+    result.bytes = numbering.bytes;
+    result.localOf = numbering.localOf;
+    result.byteCounts.assign(numbering.size(), 0);
+    std::vector<std::string_view> pieces;
+    for (const std::string_view text : texts) {
+        pieces.push_back(text);
+        for (const char c : text)
+            ++result.byteCounts[result.localOf[static_cast<unsigned char>(c)]];
+        result.length += text.size();
     }
+    CountGrams(result, pieces, order);
     return result;
 }

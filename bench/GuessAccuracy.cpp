@@ -1,22 +1,27 @@
-// The guesser's accuracy tables: pieces of prose of 500 B, 1 KiB, 2 KiB and 8 KiB, scrambled and
-// guessed as the decoder's --guess-table does, each scored as the share of its characters that
-// the guessed table gives back exactly. Prints the mean and worst of the pieces of each size
-// against the targets, and the time per guess, for two sets of texts: prose of the training
-// packages held out of the models (models/held-out-*.txt), and prose of documentation packages
-// that no model is built from (models/unseen-*.txt).
+// The guesser's accuracy tables: pieces of each held-out text (models/held-out/LANG-KIND.txt,
+// from packages no model is built from), scrambled and guessed as the decoder's --guess-table
+// does, each scored as the share of its characters that the guessed table gives back exactly.
+// Prints, per text and size, the mean and worst of the pieces against the targets, the time per
+// guess and how often the language was named wrong; then how well the confidence shown for
+// each entry tells right from wrong.
 //
-//   guess-accuracy [--texts PREFIX] [--cases LIST] [PIECES]
-//                                10 pieces per size by default; make bench runs it. --texts
-//                                measures PREFIX-ru.txt and PREFIX-en.txt instead of the two
-//                                sets (such as the tuning texts that make models leaves in the
-//                                build); --cases picks rows of the table by number, "0,2"
-//   guess-accuracy --sample SIZE FILE
-//                                writes the first scrambled Russian piece of that size to FILE,
-//                                for timing the decoder's --guess-table from outside
-#include "analysis/CodePageDetection.h"
-#include "analysis/StandardTables.h"
+//   guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] [--letters] [--cryptograms]
+//                  [PIECES]
+//                                10 pieces per size by default; make bench runs it. --sets
+//                                picks texts by name ("ru-literature,uk-prose"), --sizes the
+//                                sizes in bytes; --language gives the guess the language, as
+//                                --language does (by default it finds it); --letters scrambles
+//                                only the Cyrillic letters 0xC0-0xFF instead of all 256 bytes;
+//                                --cryptograms makes each piece its letters alone, in small
+//                                letters, SIZE letters long (a classical cryptogram), by
+//                                default 150, 250, 400, 500 and 800 letters; --detail prints a
+//                                line for each piece
+//   guess-accuracy --sample SIZE FILE [--sets NAME]
+//                                writes the first scrambled piece of that size to FILE, for
+//                                timing the decoder's --guess-table from outside
 #include "analysis/TableGuesser.h"
 #include "bench/GuessPieces.h"
+#include "table/CaseConversion.h"
 #include "table/Presets.h"
 
 #include <algorithm>
@@ -24,125 +29,165 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t Sizes[] = {500, 1024, 2048, 8192};
+const std::vector<std::size_t> DefaultSizes = {128, 256, 500, 1024, 2048, 8192};
 
-struct Case
+// The targets, in percent, by size; 0 where there is none.
+struct Targets
 {
-    const char* name;
-    const char* language;
-    Scrambling scrambling;
-    bool codePage; // written in a standard code page instead of scrambled
-    double meanTargets[4];
-    double worstTargets[4]; // 0: none
+    double mean;
+    double worst;
 };
 
-// The targets, in percent.
-const Case Cases[] = {
-    {"Russian, all 256 bytes scrambled",
-     "ru",
-     Scrambling::AllBytes,
-     false,
-     {93, 96, 98, 99},
-     {0, 85, 95, 97}},
-    {"Russian, ASCII kept, Cyrillic letters scrambled",
-     "ru",
-     Scrambling::CyrillicLetters,
-     false,
-     {97, 98.5, 99, 99.5},
-     {0, 0, 0, 0}},
-    {"English, all 256 bytes scrambled",
-     "en",
-     Scrambling::AllBytes,
-     false,
-     {97, 99, 99.3, 99.5},
-     {0, 0, 0, 0}},
-    {"Russian in a standard code page",
-     "ru",
-     Scrambling::AllBytes,
-     true,
-     {100, 100, 100, 100},
-     {100, 100, 100, 100}},
+Targets TargetsFor(const std::string& set, std::size_t size)
+{
+    const std::string language = set.substr(0, set.find('-'));
+    const bool mixed = set.ends_with("-mixed");
+    if (language == "ru" || language == "en") {
+        if (mixed)
+            return {size >= 8192 ? 98.5 : size >= 2048 ? 97.0 : 0, 0};
+        const double mean = size >= 8192   ? 99.5
+                            : size >= 2048 ? 99.0
+                            : size >= 1024 ? 98.5
+                            : size >= 500  ? 97.5
+                            : size >= 256  ? 92.0
+                            : size >= 128  ? 75.0
+                                           : 0;
+        return {mean, size >= 1024 ? 95.0 : 0};
+    }
+    return {size >= 8192 ? 99.0 : size >= 1024 ? 97.0 : 0, 0};
+}
+
+struct Set
+{
+    std::string name; // "ru-literature"
+    std::string path;
 };
 
-double Accuracy(const SubstitutionTable& table, const std::string& raw, const std::string& original)
+std::vector<Set> HeldOutSets()
 {
-    std::size_t right = 0;
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        right += table.entry(static_cast<std::uint8_t>(raw[i])) == std::string(1, original[i]);
-    return 100.0 * static_cast<double>(right) / static_cast<double>(original.size());
+    std::vector<Set> sets;
+    for (const auto& entry : std::filesystem::directory_iterator(ModelDirText("held-out"))) {
+        if (entry.path().extension() == ".txt")
+            sets.push_back({entry.path().stem().string(), entry.path().string()});
+    }
+    std::sort(sets.begin(), sets.end(), [](const Set& a, const Set& b) { return a.name < b.name; });
+    return sets;
 }
 
-// The piece in one of the code pages (in turn): each character as the lowest byte that the
-// page decodes to it; characters the page lacks become "-" in the original too.
-std::string InCodePage(std::string& original, const SubstitutionTable& page)
+std::vector<std::string> SplitList(const std::string& list)
 {
-    std::array<int, 256> byteOf;
-    byteOf.fill(-1);
-    for (int b = 255; b >= 0; --b) {
-        const std::string& entry = page.entry(static_cast<std::uint8_t>(b));
-        if (entry.size() == 1)
-            byteOf[static_cast<unsigned char>(entry[0])] = b;
+    std::vector<std::string> items;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) {
+        if (!item.empty())
+            items.push_back(item);
     }
-    std::string encoded;
-    for (char& c : original) {
-        if (byteOf[static_cast<unsigned char>(c)] < 0)
-            c = '-';
-        encoded += static_cast<char>(byteOf[static_cast<unsigned char>(c)]);
-    }
-    return encoded;
+    return items;
 }
+
+// An entry of a guess: how sure the guess was of it, and whether it was right.
+struct Shown
+{
+    double confidence;
+    bool right;
+};
 
 struct Figures
 {
     double mean = 0, worst = 100, meanSeconds = 0, maxSeconds = 0;
-    int detectedWrong = 0;
+    int wrongLanguage = 0;
 };
 
-Figures Measure(const Case& c, const std::string& textsPrefix, std::size_t size, int pieces,
-                std::uint64_t caseNumber)
+const std::vector<std::size_t> CryptogramSizes = {150, 250, 400, 500, 800};
+
+// The targets of a classical cryptogram, by its number of letters.
+Targets CryptogramTargets(const std::string& set, std::size_t letters)
+{
+    if (set.starts_with("en"))
+        return {letters >= 500 ? 99.0 : letters >= 250 ? 97.0 : letters >= 150 ? 90.0 : 0, 0};
+    if (set.starts_with("ru"))
+        return {letters >= 800 ? 99.0 : letters >= 400 ? 97.0 : letters >= 250 ? 90.0 : 0, 0};
+    return {0, 0};
+}
+
+// The letters of a text alone, in small letters, up to `size` of them.
+std::string LettersOf(const std::string& text, std::size_t size)
+{
+    std::string letters;
+    for (const char c : text) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (letters.size() < size && ToLower1251(code) != ToUpper1251(code))
+            letters += static_cast<char>(ToLower1251(code));
+    }
+    return letters;
+}
+
+struct Options
+{
+    std::vector<std::size_t> sizes = DefaultSizes;
+    bool cryptograms = false;
+    bool detail = false; // a line for each piece
+    std::vector<std::string> sets;
+    std::optional<Language> language;
+    Scrambling scrambling = Scrambling::AllBytes;
+    int pieces = 10;
+};
+
+Figures Measure(const Set& set, std::size_t size, const Options& options, std::vector<Shown>& shown)
 {
     Figures figures;
-    const std::vector<std::string> originals =
-        ProsePieces(textsPrefix + "-" + c.language + ".txt", size, pieces);
-    // Windows-1251 and the five code pages; the layout presets are no code pages of prose.
-    const std::vector<StandardTable>& standards = StandardTables();
-    for (int i = 0; i < pieces; ++i) {
-        std::string original = originals[i];
-        std::string raw;
-        std::string pageName;
-        if (c.codePage) {
-            const StandardTable& page = standards[i % 6];
-            pageName = page.name;
-            raw = InCodePage(original, page.table);
-        } else {
-            raw = Scramble(original,
-                           SeededPermutation(c.scrambling, caseNumber * 1000003 + size * 101 + i));
-        }
+    std::vector<std::string> originals =
+        ProsePieces(set.path, options.cryptograms ? 4 * size : size, options.pieces);
+    if (options.cryptograms) {
+        for (std::string& piece : originals)
+            piece = LettersOf(piece, size);
+    }
+    const std::optional<Language> expected = FindLanguage(set.name.substr(0, set.name.find('-')));
+    for (int i = 0; i < options.pieces; ++i) {
+        const std::string& original = originals[i];
+        const auto permutation = SeededPermutation(options.scrambling, size * 101 + i);
+        const std::string raw = Scramble(original, permutation);
         GuessSettings settings;
         ApplyPreset(settings.start, PresetType::Plain);
+        settings.language = options.language;
         const std::string_view view = raw;
         const auto start = std::chrono::steady_clock::now();
         const GuessResult guess = GuessTable({&view, 1}, settings);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double accuracy = Accuracy(guess.table, raw, original);
-        figures.mean += accuracy / pieces;
+        const double accuracy = GuessAccuracy(guess.table, raw, original);
+        figures.mean += accuracy / options.pieces;
         figures.worst = std::min(figures.worst, accuracy);
-        figures.meanSeconds += seconds / pieces;
+        figures.meanSeconds += seconds / options.pieces;
         figures.maxSeconds = std::max(figures.maxSeconds, seconds);
-        if (c.codePage) {
-            const CodePageDetection detection = DetectCodePage({&view, 1});
-            // KOI8-U decodes Russian as KOI8-R does: either name is right.
-            const bool right = detection.name == pageName ||
-                               std::find(detection.alike.begin(), detection.alike.end(),
-                                         pageName) != detection.alike.end();
-            figures.detectedWrong += !right;
+        figures.wrongLanguage += expected && guess.language != *expected;
+        if (options.detail) {
+            std::printf("    piece %d: %6.2f %%, %s, method %d, %.2f bits per character, %.2f s\n",
+                        i, accuracy, std::string(LanguageCode(guess.language)).c_str(),
+                        static_cast<int>(guess.method), guess.bitsPerCharacter, seconds);
+            if (accuracy < 90) {
+                std::string decoded;
+                for (const char c : raw.substr(0, 200))
+                    decoded += guess.table.entry(static_cast<std::uint8_t>(c));
+                std::printf("      [%s]\n      [%s]\n", original.substr(0, 200).c_str(),
+                            decoded.c_str());
+            }
+        }
+        // The entries of the bytes the piece has: the original character of byte b is the one
+        // the permutation took to b.
+        for (int c = 0; c < 256; ++c) {
+            const std::uint8_t b = permutation[c];
+            if (guess.occurring[b])
+                shown.push_back({guess.confidence[b], guess.table.entry(b) == std::string(1, c)});
         }
     }
     return figures;
@@ -153,96 +198,153 @@ std::string Verdict(double value, double target)
     return target <= 0 ? "" : value + 1e-9 >= target ? "ok" : "MISSED";
 }
 
-struct TextSet
+void PrintSet(const Set& set, const Options& options, std::vector<Shown>& shown)
 {
-    std::string title;
-    std::string prefix; // the texts are PREFIX-ru.txt and PREFIX-en.txt
-};
+    std::printf("\n%s\n", set.name.c_str());
+    std::printf("%8s  %-22s %-22s %-16s %s\n", "size", "mean", "worst", "time mean / max",
+                "language wrong");
+    for (const std::size_t size : options.sizes) {
+        const Figures f = Measure(set, size, options, shown);
+        const Targets targets =
+            options.cryptograms ? CryptogramTargets(set.name, size) : TargetsFor(set.name, size);
+        char mean[64], worst[64];
+        if (targets.mean > 0)
+            std::snprintf(mean, sizeof mean, "%6.2f (%5.1f) %s", f.mean, targets.mean,
+                          Verdict(f.mean, targets.mean).c_str());
+        else
+            std::snprintf(mean, sizeof mean, "%6.2f", f.mean);
+        if (targets.worst > 0)
+            std::snprintf(worst, sizeof worst, "%6.2f (%5.1f) %s", f.worst, targets.worst,
+                          Verdict(f.worst, targets.worst).c_str());
+        else
+            std::snprintf(worst, sizeof worst, "%6.2f", f.worst);
+        std::printf("%8zu  %-22s %-22s %5.2f / %5.2f s  %d of %d\n", size, mean, worst,
+                    f.meanSeconds, f.maxSeconds, f.wrongLanguage, options.pieces);
+        std::fflush(stdout);
+    }
+}
 
-void PrintTable(const TextSet& set, const std::vector<int>& cases, int pieces)
+// Entries by the confidence shown, and how many of each band were right; then how many of the
+// wrong entries were among the least sure quarter of all.
+void PrintCalibration(std::vector<Shown> shown)
 {
-    std::printf("=== %s\n", set.title.c_str());
-    for (const int number : cases) {
-        const Case& c = Cases[number];
-        std::printf("\n%d. %s\n", number, c.name);
-        std::printf("%6s  %-22s %-22s %s\n", "size", "mean", "worst", "time mean / max");
-        for (std::size_t s = 0; s < std::size(Sizes); ++s) {
-            const Figures f = Measure(c, set.prefix, Sizes[s], pieces, number);
-            char mean[64], worst[64];
-            std::snprintf(mean, sizeof mean, "%6.2f (%5.1f) %s", f.mean, c.meanTargets[s],
-                          Verdict(f.mean, c.meanTargets[s]).c_str());
-            if (c.worstTargets[s] > 0)
-                std::snprintf(worst, sizeof worst, "%6.2f (%5.1f) %s", f.worst, c.worstTargets[s],
-                              Verdict(f.worst, c.worstTargets[s]).c_str());
-            else
-                std::snprintf(worst, sizeof worst, "%6.2f", f.worst);
-            std::printf("%6zu  %-22s %-22s %.2f / %.2f s", Sizes[s], mean, worst, f.meanSeconds,
-                        f.maxSeconds);
-            if (c.codePage)
-                std::printf("  detect: %d of %d wrong", f.detectedWrong, pieces);
-            std::printf("\n");
-            std::fflush(stdout);
+    if (shown.empty())
+        return;
+    std::printf("\nCalibration: entries by the confidence shown\n%-12s %8s %8s %8s\n", "shown",
+                "entries", "right", "right %");
+    const double bands[] = {0, 0.5, 0.7, 0.8, 0.9, 0.95, 0.99, 1.0001};
+    for (std::size_t b = 0; b + 1 < std::size(bands); ++b) {
+        std::size_t entries = 0, right = 0;
+        for (const Shown& s : shown) {
+            if (s.confidence >= bands[b] && s.confidence < bands[b + 1]) {
+                ++entries;
+                right += s.right;
+            }
+        }
+        char band[32];
+        std::snprintf(band, sizeof band, "%3.0f-%3.0f %%", 100 * bands[b],
+                      std::min(100.0, 100 * bands[b + 1]));
+        std::printf("%-12s %8zu %8zu %8.2f\n", band, entries, right,
+                    entries ? 100.0 * static_cast<double>(right) / static_cast<double>(entries)
+                            : 0.0);
+    }
+    std::size_t sure = 0, sureRight = 0;
+    for (const Shown& s : shown) {
+        if (s.confidence >= 0.9) {
+            ++sure;
+            sureRight += s.right;
         }
     }
-    std::printf("\n");
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Shown& a, const Shown& b) { return a.confidence < b.confidence; });
+    const std::size_t quarter = shown.size() / 4;
+    std::size_t wrong = 0, wrongInQuarter = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!shown[i].right) {
+            ++wrong;
+            wrongInQuarter += i < quarter;
+        }
+    }
+    std::printf("shown >= 90 %%: %.2f %% right (target 97); wrong entries in the least sure "
+                "quarter: %.1f %% (target 80)\n",
+                sure ? 100.0 * static_cast<double>(sureRight) / static_cast<double>(sure) : 100.0,
+                wrong ? 100.0 * static_cast<double>(wrongInQuarter) / static_cast<double>(wrong)
+                      : 100.0);
 }
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: guess-accuracy [--texts PREFIX] [--cases LIST] [PIECES]\n"
-                         "       guess-accuracy --sample SIZE FILE\n");
+    std::fprintf(stderr, "usage: guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] "
+                         "[--letters] [--cryptograms] [--detail] [PIECES]\n"
+                         "       guess-accuracy --sample SIZE FILE [--sets NAME]\n");
     return 2;
+}
+
+int WriteSample(std::size_t size, const char* path, const Options& options)
+{
+    const std::string set = options.sets.empty() ? "ru-literature" : options.sets.front();
+    const std::string raw =
+        Scramble(ProsePieces(ModelDirText("held-out/" + set + ".txt"), size, 1).front(),
+                 SeededPermutation(Scrambling::AllBytes, size));
+    std::FILE* out = std::fopen(path, "wb");
+    if (!out || std::fwrite(raw.data(), 1, raw.size(), out) != raw.size() ||
+        std::fclose(out) != 0) {
+        std::fprintf(stderr, "guess-accuracy: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--sample") {
-        const std::size_t size = static_cast<std::size_t>(std::atol(argv[2]));
-        const std::string raw =
-            Scramble(ProsePieces(ModelDirText("held-out-ru.txt"), size, 1).front(),
-                     SeededPermutation(Scrambling::AllBytes, size));
-        std::FILE* out = std::fopen(argv[3], "wb");
-        if (!out || std::fwrite(raw.data(), 1, raw.size(), out) != raw.size() ||
-            std::fclose(out) != 0) {
-            std::fprintf(stderr, "guess-accuracy: cannot write %s\n", argv[3]);
-            return 1;
-        }
-        return 0;
-    }
-    std::vector<TextSet> sets = {
-        {"Held-out prose of the training packages (models/held-out-*.txt)",
-         ModelDirText("held-out")},
-        {"Prose of packages no model is built from (models/unseen-*.txt)", ModelDirText("unseen")},
-    };
-    std::vector<int> cases(std::size(Cases));
-    std::iota(cases.begin(), cases.end(), 0);
-    int pieces = 10;
+    Options options;
+    std::optional<std::size_t> sampleSize;
+    const char* samplePath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--texts" && i + 1 < argc) {
-            sets = {{std::string("Texts ") + argv[i + 1] + "-*.txt", argv[i + 1]}};
-            ++i;
-        } else if (argument == "--cases" && i + 1 < argc) {
-            cases.clear();
-            for (const char* at = argv[++i]; *at;) {
-                char* end = nullptr;
-                const long number = std::strtol(at, &end, 10);
-                if (end == at || number < 0 || number >= static_cast<long>(std::size(Cases)))
-                    return Usage();
-                cases.push_back(static_cast<int>(number));
-                at = *end == ',' ? end + 1 : end;
-            }
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--sample" && i + 2 < argc) {
+            sampleSize = static_cast<std::size_t>(std::atol(argv[++i]));
+            samplePath = argv[++i];
+        } else if (argument == "--sets" && hasValue) {
+            options.sets = SplitList(argv[++i]);
+        } else if (argument == "--sizes" && hasValue) {
+            options.sizes.clear();
+            for (const std::string& size : SplitList(argv[++i]))
+                options.sizes.push_back(static_cast<std::size_t>(std::atol(size.c_str())));
+        } else if (argument == "--language" && hasValue) {
+            options.language = FindLanguage(argv[++i]);
+            if (!options.language)
+                return Usage();
+        } else if (argument == "--letters") {
+            options.scrambling = Scrambling::CyrillicLetters;
+        } else if (argument == "--detail") {
+            options.detail = true;
+        } else if (argument == "--cryptograms") {
+            options.cryptograms = true;
+            if (options.sizes == DefaultSizes)
+                options.sizes = CryptogramSizes;
         } else if (!argument.empty() && std::isdigit(static_cast<unsigned char>(argument[0]))) {
-            pieces = std::max(1, std::atoi(argument.c_str()));
+            options.pieces = std::max(1, std::atoi(argument.c_str()));
         } else {
             return Usage();
         }
     }
-    std::printf("%d pieces per size; accuracy in %% of characters (target), seconds per guess\n\n",
-                pieces);
-    for (const TextSet& set : sets)
-        PrintTable(set, cases, pieces);
+    if (sampleSize)
+        return WriteSample(*sampleSize, samplePath, options);
+
+    std::printf("%d pieces per size, %s%s; accuracy in %% of characters (target)\n", options.pieces,
+                options.scrambling == Scrambling::AllBytes ? "all 256 bytes scrambled"
+                                                           : "Cyrillic letters scrambled",
+                options.cryptograms ? ", letters alone (sizes in letters)" : "");
+    std::vector<Shown> shown;
+    for (const Set& set : HeldOutSets()) {
+        if (options.sets.empty() ||
+            std::find(options.sets.begin(), options.sets.end(), set.name) != options.sets.end())
+            PrintSet(set, options, shown);
+    }
+    PrintCalibration(std::move(shown));
     return 0;
 }

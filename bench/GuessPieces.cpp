@@ -33,7 +33,12 @@ std::string ModelDirText(const std::string& name)
 
 std::vector<std::string> ProsePieces(const std::string& path, std::size_t size, int count)
 {
-    const std::string text = ReadText(path);
+    std::string text = ReadText(path);
+    // A size near the text's own (the big inputs of the benchmark) is taken from the text
+    // repeated: what it measures then is the guess's reading of a big input, not new prose.
+    const std::string once = text;
+    while (!once.empty() && text.size() < 4 * size)
+        text += once;
     std::vector<std::string> pieces;
     for (int i = 0; i < count; ++i) {
         // Start at the first paragraph after an even share of the text, leaving room for a
@@ -76,4 +81,15 @@ std::string Scramble(const std::string& text, const std::array<std::uint8_t, 256
     for (char& c : out)
         c = static_cast<char>(permutation[static_cast<unsigned char>(c)]);
     return out;
+}
+
+double GuessAccuracy(const SubstitutionTable& table, const std::string& raw,
+                     const std::string& original)
+{
+    std::size_t right = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        right += table.entry(static_cast<std::uint8_t>(raw[i])) == std::string(1, original[i]);
+    return original.empty()
+               ? 100.0
+               : 100.0 * static_cast<double>(right) / static_cast<double>(original.size());
 }

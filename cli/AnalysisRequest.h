@@ -9,7 +9,7 @@
 struct AnalysisRequest
 {
     std::optional<std::string> guessTablePath; // --guess-table OUT; none: standard output
-    std::optional<std::string> language;       // --language ru|en; none: the guesser picks
+    std::optional<std::string> language;       // --language ru, en...; none: the guesser picks
     std::optional<std::string> cribWord;       // --crib WORD, as typed (UTF-8 or Windows-1251)
     bool cribSteps = false;                    // --crib-steps
     std::uint64_t seed = 1;                    // --seed N

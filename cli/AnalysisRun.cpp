@@ -254,6 +254,8 @@ std::string MethodName(const GuessResult& guess)
         return "ASCII kept";
     case GuessMethod::AllBytesScrambled:
         return "all bytes scrambled";
+    case GuessMethod::WithoutSpaces:
+        return "all bytes scrambled, a text without spaces";
     case GuessMethod::StandardTable:
         return guess.standardTable;
     case GuessMethod::EmptyText:

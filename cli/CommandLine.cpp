@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "analysis/BuiltInModels.h"
+
 #include "cli/TextCharset.h"
 
 #include <charconv>
@@ -123,8 +125,13 @@ Result<void> SetGuessTable(std::string_view value, CommandLine& line)
 
 Result<void> SetLanguage(std::string_view value, CommandLine& line)
 {
-    if (value != "ru" && value != "en")
-        return UsageError("language must be ru or en, not " + Quoted(value));
+    if (value == "auto") {
+        line.analysis.language.reset();
+        return {};
+    }
+    if (!FindLanguage(value))
+        return UsageError("language must be auto, ru, en, uk, be, bg, sr or mk, not " +
+                          Quoted(value));
     line.analysis.language = std::string(value);
     return {};
 }

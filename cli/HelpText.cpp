@@ -38,11 +38,12 @@ read standard input.
                          output is the same whatever N
 
 Finding the table:
-      --guess-table=OUT  guess the table that makes the input read as Russian
-                         or English and write it to OUT: a .tbl file when OUT
+      --guess-table=OUT  guess the table that makes the input read as a
+                         language and write it to OUT: a .tbl file when OUT
                          ends in .tbl, a charset file otherwise; entries that
                          -c gives are kept; a summary goes to standard error
-      --language=LANG    guess for ru or en only (default: the one that fits)
+      --language=LANG    guess for one language: ru, en, uk, be, bg, sr or mk
+                         (default auto: the one that fits)
       --seed=N           the guess's random seed (default 1): the same seed
                          gives the same table
       --crib=WORD        list where the input may hold WORD: every stretch

@@ -1,17 +1,21 @@
-// Builds a language model file from documentation texts (see models/build-models), and writes
-// the held-out and tuning parts of the same texts beside it.
+// Builds a language model file from texts (see models/build-models), and writes the held-out
+// and tuning parts of the same texts beside it.
 //
-//   quillvane-build-model --language ru --model ru.qvm --held-out held-out-ru.txt
-//       [--tuning tuning-ru.txt] [--more MORE_DIR] [--mix OTHER_DIR --mix-share 0.12] TEXT_DIR
+//   quillvane-build-model --language LANG --model OUT [--order N] [--min-count K]
+//       [--unspaced] [--held-out OUT] [--tuning OUT]
+//       --text DIR[@BYTES]... [--other LANG:DIR... --other-share SHARE]
 //
-// MORE_DIR holds documents read after TEXT_DIR's, for training and tuning only: the held-out
-// texts stay those of TEXT_DIR.
+// Each --text folder holds documents of the language (UTF-8 text, or HTML and Mallard pages),
+// read in name order up to BYTES of training text; --other mixes in texts of another language,
+// so that the model knows its words inside the language's own text (Latin words and commands in
+// Russian): SHARE of the language's own training text in all, taken evenly from the --other
+// folders. The held-out and tuning texts are prose of the --text folders' own documents.
 //
-// Or writes the second benchmark set: prose of documentation that no model is built from,
-// an even share from each package (one folder each in PACKAGES_DIR).
+// Or writes a benchmark set: an even share of each package's text (one folder each in
+// PACKAGES_DIR), as prose paragraphs (--prose) or laid out as the documents have it.
 //
-//   quillvane-build-model --language ru --unseen unseen-ru.txt PACKAGES_DIR
-#include "analysis/ModelFile.h"
+//   quillvane-build-model --language LANG --pieces OUT [--prose] PACKAGES_DIR
+#include "analysis/ModelCounting.h"
 #include "models/TrainingText.h"
 
 #include <algorithm>
@@ -19,26 +23,45 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
-#include <unordered_map>
 
 namespace {
+
+struct Source
+{
+    std::string language;
+    std::string dir;
+    std::size_t maxBytes = SIZE_MAX;
+};
 
 struct Options
 {
     std::string language;
     std::string modelPath;
+    int order = 5;
+    std::uint32_t minCount = 2;
+    bool unspaced = false;
     std::string heldOutPath;
     std::string tuningPath;
-    std::string textDir;
-    std::string moreDir;
-    std::string mixDir;
-    double mixShare = 0;
-    std::string unseenPath;
+    std::vector<Source> texts;
+    std::vector<Source> others;
+    double otherShare = 0;
+    std::string piecesPath;
+    bool prose = false;
+    std::string packagesDir;
 };
+
+// "DIR" or "DIR@BYTES".
+Source ParseSource(std::string language, std::string value)
+{
+    Source source{std::move(language), value};
+    if (const std::size_t at = value.rfind('@'); at != std::string::npos) {
+        source.dir = value.substr(0, at);
+        source.maxBytes = std::stoull(value.substr(at + 1));
+    }
+    return source;
+}
 
 std::optional<Options> ParseOptions(int argc, char** argv)
 {
@@ -46,29 +69,46 @@ std::optional<Options> ParseOptions(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (argument == "--language")
+        if (argument == "--language") {
             options.language = value();
-        else if (argument == "--model")
+        } else if (argument == "--model") {
             options.modelPath = value();
-        else if (argument == "--held-out")
+        } else if (argument == "--order") {
+            options.order = std::stoi(value());
+        } else if (argument == "--min-count") {
+            options.minCount = static_cast<std::uint32_t>(std::stoul(value()));
+        } else if (argument == "--unspaced") {
+            options.unspaced = true;
+        } else if (argument == "--held-out") {
             options.heldOutPath = value();
-        else if (argument == "--tuning")
+        } else if (argument == "--tuning") {
             options.tuningPath = value();
-        else if (argument == "--more")
-            options.moreDir = value();
-        else if (argument == "--mix")
-            options.mixDir = value();
-        else if (argument == "--mix-share")
-            options.mixShare = std::stod(value());
-        else if (argument == "--unseen")
-            options.unseenPath = value();
-        else if (!argument.starts_with("--") && options.textDir.empty())
-            options.textDir = argument;
-        else
+        } else if (argument == "--text") {
+            options.texts.push_back(ParseSource(options.language, value()));
+        } else if (argument == "--other") {
+            const std::string other = value();
+            const std::size_t colon = other.find(':');
+            if (colon == std::string::npos)
+                return std::nullopt;
+            options.others.push_back(ParseSource(other.substr(0, colon), other.substr(colon + 1)));
+        } else if (argument == "--other-share") {
+            options.otherShare = std::stod(value());
+        } else if (argument == "--pieces") {
+            options.piecesPath = value();
+        } else if (argument == "--prose") {
+            options.prose = true;
+        } else if (!argument.starts_with("--") && options.packagesDir.empty()) {
+            options.packagesDir = argument;
+        } else {
             return std::nullopt;
+        }
     }
-    const bool model = !options.modelPath.empty() && !options.heldOutPath.empty();
-    if (options.language.empty() || options.textDir.empty() || model == !options.unseenPath.empty())
+    for (Source& source : options.texts)
+        source.language = options.language;
+    const bool model = !options.modelPath.empty() && !options.texts.empty();
+    const bool pieces = !options.piecesPath.empty() && !options.packagesDir.empty();
+    if (options.language.empty() || model == pieces || options.order < MinModelOrder ||
+        options.order > MaxModelOrder)
         return std::nullopt;
     return options;
 }
@@ -100,31 +140,44 @@ struct BlockCount
     std::size_t bytes = 0;
 };
 
-// The documents of a folder in name order, converted and split, every paragraph seen before
-// (in any document) dropped so that boilerplate counts once and no held-out paragraph is also
-// trained on. The blocks go on from `blocks`; `holdOut` false makes the held-out ones tuning
-// text, so that a folder read after the others leaves the held-out texts as they were.
-std::vector<Document> ReadDocuments(const std::string& dir, std::set<std::string>& seen,
-                                    BlockCount& blocks, bool holdOut = true)
+std::vector<std::filesystem::path> FilesOf(const std::string& dir)
 {
     std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        paths.push_back(entry.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file())
+            paths.push_back(entry.path());
+    }
     std::sort(paths.begin(), paths.end());
+    return paths;
+}
 
+// A document's text in Windows-1251, markup removed.
+std::string DocumentText(const std::filesystem::path& path)
+{
+    std::string text = ReadFileBytes(path);
+    if (path.extension() == ".html" || path.extension() == ".page")
+        text = ConvertHtmlToText(text);
+    return ConvertUtf8ToWindows1251(text);
+}
+
+// The documents of a folder in name order, converted and split, every paragraph seen before
+// (in any document) dropped so that boilerplate counts once and no held-out paragraph is also
+// trained on, up to `maxBytes` of paragraphs.
+std::vector<Document> ReadDocuments(const Source& source, std::set<std::string>& seen,
+                                    BlockCount& blocks)
+{
     std::vector<Document> documents;
-    for (const auto& path : paths) {
+    std::size_t bytes = 0;
+    for (const auto& path : FilesOf(source.dir)) {
         Document document;
-        std::string text = ReadFileBytes(path);
-        if (path.extension() == ".html")
-            text = ConvertHtmlToText(text);
-        for (std::string& paragraph : SplitParagraphs(ConvertUtf8ToWindows1251(text))) {
+        for (std::string& paragraph : SplitParagraphs(DocumentText(path))) {
+            if (paragraph.size() > source.maxBytes - bytes)
+                break;
             if (!seen.insert(paragraph).second)
                 continue;
             blocks.bytes += paragraph.size();
-            const TextRole role = RoleOfBlock(blocks.block);
-            document.roles.push_back(role == TextRole::HeldOut && !holdOut ? TextRole::Tuning
-                                                                           : role);
+            bytes += paragraph.size();
+            document.roles.push_back(RoleOfBlock(blocks.block));
             document.paragraphs.push_back(std::move(paragraph));
             if (blocks.bytes >= 4096) {
                 ++blocks.block;
@@ -160,65 +213,74 @@ std::string ProseOfRole(const std::vector<Document>& documents, TextRole role,
     return out;
 }
 
-void CountFourGrams(std::string_view text, std::unordered_map<std::uint32_t, std::uint32_t>& counts)
+// How much of each package a benchmark set takes, in stretches spread evenly over it, so that no
+// package outweighs the others.
+constexpr std::size_t PiecesBytesPerPackage = 48 * 1024;
+constexpr std::size_t PiecesStretches = 4;
+
+// A package's text as a benchmark set reads it: its prose paragraphs, or its documents as they
+// are laid out (lines kept, runs of blank lines made one).
+std::vector<std::string> PackageBlocks(const std::filesystem::path& package,
+                                       const std::string& language, bool prose)
 {
-    if (text.size() < 4)
-        return;
-    std::uint32_t key = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        key = (key << 8) | static_cast<unsigned char>(text[i]);
-        if (i >= 3)
-            ++counts[key];
+    std::vector<std::string> blocks;
+    std::set<std::string> seen;
+    for (const auto& path : FilesOf(package.string())) {
+        for (std::string& paragraph :
+             prose ? SplitParagraphs(DocumentText(path)) : SplitLaidOut(DocumentText(path))) {
+            if ((!prose || IsProseLike(paragraph, language)) && seen.insert(paragraph).second)
+                blocks.push_back(std::move(paragraph));
+        }
     }
+    return blocks;
 }
 
-// How much prose each package gives the second benchmark set, in stretches of consecutive
-// paragraphs spread evenly over it, so that no package outweighs the others.
-constexpr std::size_t UnseenBytesPerPackage = 48 * 1024;
-constexpr std::size_t UnseenStretches = 4;
-
-std::string UnseenProse(const std::string& packagesDir, const std::string& language)
+std::string BenchmarkPieces(const std::string& packagesDir, const std::string& language, bool prose)
 {
     std::vector<std::filesystem::path> packages;
-    for (const auto& entry : std::filesystem::directory_iterator(packagesDir))
-        packages.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(packagesDir)) {
+        if (entry.is_directory())
+            packages.push_back(entry.path());
+    }
     std::sort(packages.begin(), packages.end());
     std::string out;
     for (const auto& package : packages) {
-        std::set<std::string> seen;
-        std::vector<std::string> prose;
+        const std::vector<std::string> blocks = PackageBlocks(package, language, prose);
         std::size_t bytes = 0;
-        BlockCount blocks;
-        for (const Document& document : ReadDocuments(package.string(), seen, blocks)) {
-            for (const std::string& paragraph : document.paragraphs) {
-                if (IsProseLike(paragraph, language)) {
-                    prose.push_back(paragraph);
-                    bytes += paragraph.size() + 2;
-                }
-            }
-        }
-        const std::size_t stretch = UnseenBytesPerPackage / UnseenStretches;
+        for (const std::string& block : blocks)
+            bytes += block.size() + 2;
+        const std::size_t stretch = PiecesBytesPerPackage / PiecesStretches;
         std::size_t at = 0, taken = 0;
-        for (std::size_t k = 0; k < UnseenStretches; ++k) {
-            const std::size_t from = bytes / UnseenStretches * k;
-            for (std::size_t i = 0, offset = 0; i < prose.size();
-                 offset += prose[i].size() + 2, ++i) {
+        for (std::size_t k = 0; k < PiecesStretches; ++k) {
+            const std::size_t from = bytes / PiecesStretches * k;
+            for (std::size_t i = 0, offset = 0; i < blocks.size();
+                 offset += blocks[i].size() + 2, ++i) {
                 if (offset < from || i < at)
                     continue;
                 std::size_t length = 0;
-                for (; i < prose.size() && length < stretch; ++i) {
-                    out += prose[i] + "\n\n";
-                    length += prose[i].size() + 2;
+                for (; i < blocks.size() && length < stretch; ++i) {
+                    out += blocks[i] + "\n\n";
+                    length += blocks[i].size() + 2;
                 }
                 at = i;
                 taken += length;
                 break;
             }
         }
-        std::fprintf(stderr, "%s: %zu of %zu bytes of prose\n", package.filename().c_str(), taken,
-                     bytes);
+        std::fprintf(stderr, "%s: %zu of %zu bytes\n", package.filename().c_str(), taken, bytes);
     }
     return out;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: quillvane-build-model --language LANG --model OUT [--order N] "
+                         "[--min-count K] [--unspaced]\n"
+                         "           [--held-out OUT] [--tuning OUT] --text DIR[@BYTES]... "
+                         "[--other LANG:DIR... --other-share SHARE]\n"
+                         "       quillvane-build-model --language LANG --pieces OUT [--prose] "
+                         "PACKAGES_DIR\n");
+    return 2;
 }
 
 } // namespace
@@ -226,82 +288,59 @@ std::string UnseenProse(const std::string& packagesDir, const std::string& langu
 int main(int argc, char** argv)
 {
     const std::optional<Options> options = ParseOptions(argc, argv);
-    if (!options) {
-        std::fprintf(stderr,
-                     "usage: quillvane-build-model --language LANG --model OUT "
-                     "--held-out OUT [--tuning OUT] [--more DIR] [--mix DIR --mix-share S] DIR\n"
-                     "       quillvane-build-model --language LANG --unseen OUT DIR\n");
-        return 2;
-    }
-    if (!options->unseenPath.empty()) {
-        if (!WriteFileBytes(options->unseenPath,
-                            UnseenProse(options->textDir, options->language))) {
+    if (!options)
+        return Usage();
+    if (!options->piecesPath.empty()) {
+        if (!WriteFileBytes(
+                options->piecesPath,
+                BenchmarkPieces(options->packagesDir, options->language, options->prose))) {
             std::fprintf(stderr, "quillvane-build-model: cannot write %s\n",
-                         options->unseenPath.c_str());
+                         options->piecesPath.c_str());
             return 1;
         }
         return 0;
     }
+
     std::set<std::string> seen;
     BlockCount blocks;
-    std::vector<Document> documents = ReadDocuments(options->textDir, seen, blocks);
-    if (!options->moreDir.empty()) {
-        for (Document& document : ReadDocuments(options->moreDir, seen, blocks, false))
+    std::vector<Document> documents;
+    for (const Source& source : options->texts) {
+        for (Document& document : ReadDocuments(source, seen, blocks))
             documents.push_back(std::move(document));
     }
-    std::set<std::string> mixSeen;
-    BlockCount mixBlocks;
-    const std::vector<Document> mixed = options->mixDir.empty()
-                                            ? std::vector<Document>{}
-                                            : ReadDocuments(options->mixDir, mixSeen, mixBlocks);
-
-    std::unordered_map<std::uint32_t, std::uint32_t> counts;
-    counts.reserve(4 << 20);
+    ModelCounter counter(options->order, options->unspaced);
     TextRandom random(0x5155494C4C56414Eull); // fixed, so rebuilds agree byte for byte
     std::size_t trainingBytes = 0;
     for (const Document& document : documents) {
         const std::string text =
             VaryDocument(ParagraphsOfRole(document, TextRole::Training), options->language, random);
         trainingBytes += text.size();
-        CountFourGrams(text, counts);
+        counter.Count(text);
     }
-    // The other language, taken evenly from its training paragraphs up to its share.
-    std::size_t mixAvailable = 0;
-    for (const Document& document : mixed) {
-        for (const std::string& paragraph : ParagraphsOfRole(document, TextRole::Training))
-            mixAvailable += paragraph.size();
-    }
-    const double mixBudget = options->mixShare * static_cast<double>(trainingBytes);
-    const double taken = mixAvailable ? std::min(1.0, mixBudget / mixAvailable) : 0.0;
-    const std::string mixLanguage = options->language == "ru" ? "en" : "ru";
-    std::size_t mixBytes = 0;
-    for (const Document& document : mixed) {
-        std::vector<std::string> chosen;
-        for (const std::string& paragraph : ParagraphsOfRole(document, TextRole::Training)) {
-            if (random.chance(taken)) {
-                chosen.push_back(paragraph);
-                mixBytes += paragraph.size();
-            }
+    // Other languages: every paragraph of theirs trains, none is held out.
+    std::size_t otherBytes = 0;
+    for (Source source : options->others) {
+        source.maxBytes =
+            static_cast<std::size_t>(options->otherShare * static_cast<double>(trainingBytes) /
+                                     static_cast<double>(options->others.size()));
+        std::set<std::string> otherSeen;
+        BlockCount otherBlocks;
+        for (const Document& document : ReadDocuments(source, otherSeen, otherBlocks)) {
+            const std::string text = VaryDocument(document.paragraphs, source.language, random);
+            otherBytes += text.size();
+            counter.Count(text);
         }
-        if (!chosen.empty())
-            CountFourGrams(VaryDocument(chosen, mixLanguage, random), counts);
     }
-
-    FourGramCounts model;
-    model.language = options->language;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> sorted(counts.begin(), counts.end());
-    std::sort(sorted.begin(), sorted.end());
-    for (const auto& [key, count] : sorted) {
-        model.keys.push_back(key);
-        model.counts.push_back(count);
-    }
-    std::fprintf(stderr, "%s: %zu training bytes, %zu mixed in, %zu four-grams\n",
-                 options->language.c_str(), trainingBytes, mixBytes, model.keys.size());
+    const ModelCounts model = counter.Counts(options->language, options->minCount);
+    std::fprintf(stderr, "%s: %zu training bytes, %zu of other languages, %zu of %zu %d-grams\n",
+                 options->language.c_str(), trainingBytes, otherBytes, model.keys.size(),
+                 counter.distinctGrams(), options->order);
 
     bool written = WriteFileBytes(options->modelPath, WriteModelFile(model));
-    written =
-        written && WriteFileBytes(options->heldOutPath,
-                                  ProseOfRole(documents, TextRole::HeldOut, options->language));
+    if (!options->heldOutPath.empty())
+        written =
+            written && WriteFileBytes(options->heldOutPath,
+                                      ProseOfRole(documents, TextRole::HeldOut, options->language));
     if (!options->tuningPath.empty())
         written =
             written && WriteFileBytes(options->tuningPath,

@@ -1,5 +1,6 @@
 #include "models/TrainingText.h"
 
+#include "analysis/CharacterClasses.h"
 #include "table/CaseConversion.h"
 #include "table/Windows1251.h"
 
@@ -31,12 +32,12 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i)
 
 bool IsLetter(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    return IsLetter1251(c);
 }
 
 bool IsCyrillic(unsigned char c)
 {
-    return c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    return c >= 0x80 && IsLetter1251(c);
 }
 
 std::string_view Trimmed(std::string_view line)
@@ -177,6 +178,59 @@ bool IsBlockTag(std::string_view tag)
     return false;
 }
 
+// The label of a numbered paragraph in one of four styles: "3:14 " as verses have it, "14. ",
+// "14) " and "14 ".
+std::string NumberLabel(int style, int chapter, int number)
+{
+    switch (style) {
+    case 1:
+        return std::to_string(chapter) + ":" + std::to_string(number) + " ";
+    case 2:
+        return std::to_string(number) + ". ";
+    case 3:
+        return std::to_string(number) + ") ";
+    default:
+        return std::to_string(number) + " ";
+    }
+}
+
+// Each line after the first indented too.
+std::string Indented(const std::string& paragraph, const std::string& indent)
+{
+    std::string out;
+    for (const char c : paragraph) {
+        out += c;
+        if (c == '\n')
+            out += indent;
+    }
+    return out;
+}
+
+// A name as an attribution gives it: one or two capitalised words of the document.
+std::string NameFrom(const std::vector<std::string>& paragraphs, TextRandom& random)
+{
+    std::vector<std::string> words;
+    for (const std::string& paragraph : paragraphs) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= paragraph.size(); ++i) {
+            if (i < paragraph.size() && IsLetter(static_cast<unsigned char>(paragraph[i])))
+                continue;
+            if (i - start >= 3 && IsCapital1251(static_cast<unsigned char>(paragraph[start])) &&
+                !IsCapital1251(static_cast<unsigned char>(paragraph[start + 1])))
+                words.push_back(paragraph.substr(start, i - start));
+            start = i + 1;
+        }
+        if (words.size() >= 64)
+            break;
+    }
+    if (words.empty())
+        return "Anonymous";
+    std::string name = words[random.next() % words.size()];
+    if (random.chance(0.6))
+        name = words[random.next() % words.size()] + " " + name;
+    return name;
+}
+
 } // namespace
 
 std::string ConvertHtmlToText(std::string_view html)
@@ -296,6 +350,32 @@ std::vector<std::string> SplitParagraphs(std::string_view text)
     return paragraphs;
 }
 
+std::vector<std::string> SplitLaidOut(std::string_view text)
+{
+    std::vector<std::string> blocks;
+    std::string current;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        if (line.empty()) {
+            if (!current.empty())
+                blocks.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += (current.empty() ? "" : "\n") + std::string(line);
+        }
+        start = end + 1;
+    }
+    if (!current.empty())
+        blocks.push_back(std::move(current));
+    return blocks;
+}
+
 bool IsProseLike(std::string_view paragraph, std::string_view language)
 {
     std::size_t letters = 0, native = 0, spaces = 0, sentenceEnds = 0, others = 0;
@@ -303,7 +383,7 @@ bool IsProseLike(std::string_view paragraph, std::string_view language)
         const auto c = static_cast<unsigned char>(paragraph[i]);
         if (IsLetter(c)) {
             ++letters;
-            native += language == "ru" ? IsCyrillic(c) : !IsCyrillic(c);
+            native += language == "en" ? !IsCyrillic(c) : IsCyrillic(c);
         } else if (c == ' ' || c == '\n') {
             ++spaces;
         } else if (c == '.' || c == '!' || c == '?') {
@@ -378,24 +458,35 @@ bool TextRandom::chance(double probability)
 std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string_view language,
                          TextRandom& random)
 {
-    const bool russian = language == "ru";
+    const bool cyrillic = language != "en";
     const bool crlf = random.chance(0.5);
     const bool typographic = random.chance(0.6);
     const bool ellipsis = random.chance(0.3);
-    const bool dashDialogue = russian ? random.chance(0.8) : random.chance(0.2);
-    // Quote signs of the document: Russian prose uses guillemets or low-high quotes, English
+    const bool dashDialogue = cyrillic ? random.chance(0.8) : random.chance(0.2);
+    // Quote signs of the document: Cyrillic prose uses guillemets or low-high quotes, English
     // curly ones.
-    const char open = russian ? (random.chance(0.8) ? '\xAB' : '\x84') : '\x93';
-    const char close = russian ? (open == '\xAB' ? '\xBB' : '\x93') : '\x94';
+    const char open = cyrillic ? (random.chance(0.8) ? '\xAB' : '\x84') : '\x93';
+    const char close = cyrillic ? (open == '\xAB' ? '\xBB' : '\x93') : '\x94';
+    // Layouts of a whole document, which texts of other kinds than documentation have: lines
+    // indented by a tab or by spaces, two spaces after a sentence, numbered paragraphs (verses,
+    // lists) and an attribution after each paragraph, as collections of quotations have them.
+    const bool indented = random.chance(0.12);
+    const std::string indent = random.chance(0.5) ? "\t" : std::string(2 + random.next() % 6, ' ');
+    const bool doubleSpaced = random.chance(0.08);
+    const int numbering = random.chance(0.08) ? 1 + static_cast<int>(random.next() % 4) : 0;
+    const bool attributed = random.chance(0.06);
+    const std::string attributionIndent =
+        random.chance(0.6) ? "\t\t" : std::string(random.next() % 20, ' ');
 
     std::string document;
+    int number = 1, chapter = 1 + static_cast<int>(random.next() % 20);
     for (const std::string& original : paragraphs) {
         std::string paragraph = original;
         if (typographic) {
             PairQuotes(paragraph, open, close);
-            ReplaceAll(paragraph, " - ", russian ? " \x97 " : " \x96 ");
+            ReplaceAll(paragraph, " - ", cyrillic ? " \x97 " : " \x96 ");
             ReplaceAll(paragraph, " -- ", " \x97 ");
-            if (!russian)
+            if (!cyrillic)
                 ReplaceAll(paragraph, "'", "\x92");
         }
         if (ellipsis)
@@ -406,9 +497,9 @@ std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string
             for (const std::string& sentence : Sentences(paragraph)) {
                 if (!dialogue.empty())
                     dialogue += '\n';
-                dialogue += dashDialogue ? "\x97 " : (russian ? "- " : "\"");
+                dialogue += dashDialogue ? "\x97 " : (cyrillic ? "- " : "\"");
                 dialogue += sentence;
-                if (!dashDialogue && !russian)
+                if (!dashDialogue && !cyrillic)
                     dialogue += '"';
             }
             paragraph = dialogue;
@@ -420,6 +511,14 @@ std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string
             paragraph = Wrapped(paragraph, 60 + random.next() % 19);
         if (random.chance(0.03))
             paragraph = Uppercased(paragraph);
+        if (doubleSpaced)
+            ReplaceAll(paragraph, ". ", ".  ");
+        if (numbering > 0)
+            paragraph = NumberLabel(numbering, chapter, number++) + paragraph;
+        if (indented)
+            paragraph = indent + Indented(paragraph, indent);
+        if (attributed && random.chance(0.7))
+            paragraph += "\n" + attributionIndent + "-- " + NameFrom(paragraphs, random);
         if (!document.empty())
             document += random.chance(0.5) ? "\n\n" : "\n";
         document += paragraph;

@@ -20,7 +20,12 @@ std::string ConvertHtmlToText(std::string_view html);
 // paragraphs end at blank lines and keep their line breaks as LF.
 std::vector<std::string> SplitParagraphs(std::string_view text);
 
-// Whether a paragraph reads like prose of the language: mostly words of its letters, with
+// The blocks of a document as it is laid out: runs of lines between blank lines, each line
+// keeping its indentation, tabs and runs of spaces, trailing spaces dropped.
+std::vector<std::string> SplitLaidOut(std::string_view text);
+
+// Whether a paragraph reads like prose of the language ("en", or a language of Cyrillic
+// letters): mostly words of its letters, with
 // sentences, and no lines of commands or options.
 bool IsProseLike(std::string_view paragraph, std::string_view language);
 

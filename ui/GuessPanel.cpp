@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int ProgressSteps = 1000;
+// The language box's item for no language given.
+constexpr int AutoLanguage = -1;
 constexpr int CodeRole = Qt::UserRole;
 const QString TextReplacedStatus =
     QStringLiteral("Загружен другой текст: угаданный набор отброшен, угадайте снова.");
@@ -38,6 +40,8 @@ QString MethodName(const GuessResult& guess)
         return QStringLiteral("ASCII на месте, остальное переставлено");
     case GuessMethod::AllBytesScrambled:
         return QStringLiteral("переставлены все байты");
+    case GuessMethod::WithoutSpaces:
+        return QStringLiteral("переставлены все байты, текст без пробелов");
     case GuessMethod::StandardTable:
         return ToWidgetText(guess.standardTable);
     case GuessMethod::EmptyText:
@@ -59,6 +63,8 @@ GuessPanel::GuessPanel(TableChanges& changes, const TextPane& source, CellGrid& 
     : QWidget(parent), m_changes(changes), m_source(source), m_cells(cells)
 {
     m_language = new QComboBox(this);
+    // First the guess's own choice of language, which reads the text in each.
+    m_language->addItem(QStringLiteral("определить"), AutoLanguage);
     for (const Language language : Languages)
         m_language->addItem(LanguageName(language), static_cast<int>(language));
     m_guess = new QPushButton(QStringLiteral("Угадать набор"), this);
@@ -134,7 +140,8 @@ void GuessPanel::start()
         return;
     }
     GuessSettings settings;
-    settings.language = static_cast<Language>(m_language->currentData().toInt());
+    if (const int language = m_language->currentData().toInt(); language != AutoLanguage)
+        settings.language = static_cast<Language>(language);
     settings.start = m_changes.table();
     settings.fixed = m_changes.givenEntries();
     settings.threads = GuessThreads();

@@ -70,5 +70,21 @@ QString ByteAtText(std::size_t offset, std::uint8_t byte, std::string_view entry
 
 QString LanguageName(Language language)
 {
-    return language == Language::Russian ? QStringLiteral("русский") : QStringLiteral("английский");
+    switch (language) {
+    case Language::Russian:
+        return QStringLiteral("русский");
+    case Language::English:
+        return QStringLiteral("английский");
+    case Language::Ukrainian:
+        return QStringLiteral("украинский");
+    case Language::Belarusian:
+        return QStringLiteral("белорусский");
+    case Language::Bulgarian:
+        return QStringLiteral("болгарский");
+    case Language::Serbian:
+        return QStringLiteral("сербский");
+    case Language::Macedonian:
+        return QStringLiteral("македонский");
+    }
+    return {};
 }

@@ -22,5 +22,5 @@ QString HexOffset(std::size_t offset);
 QString OffsetText(std::size_t offset);
 // The byte at an offset and its entry: "0000046A (1130), байт 41 «A»".
 QString ByteAtText(std::size_t offset, std::uint8_t byte, std::string_view entry);
-// "русский", "английский".
+// "русский", "английский", "украинский"...
 QString LanguageName(Language language);

@@ -4,26 +4,34 @@
 
 namespace {
 
-FourGramCounts SmallCounts()
+ModelCounts SmallCounts()
 {
-    FourGramCounts counts;
+    ModelCounts counts;
     counts.language = "ru";
-    counts.keys = {0x20E0E1E2, 0x20E0E1E3, 0x41424344, 0xFFFEFDFC};
+    counts.order = 5;
+    counts.characters[' '] = 900;
+    counts.characters[0xE0] = 300;
+    counts.characters[0xC0] = 7;
+    counts.keys = {0x20E0E1E2E3, 0x20E0E1E3E4, 0x4142434445, 0xFFFEFDFCFB};
     counts.counts = {1, 300, 70000, 2};
+    counts.cases = {{0xE0, 4, 1, 250, 7}, {0xE0, 7, 4, 0, 3}};
     return counts;
 }
 
 TEST(ModelFile, ReadsBackWhatWasWritten)
 {
-    const FourGramCounts counts = SmallCounts();
-    const ModelFileResult read = ReadModelFile(WriteModelFile(counts));
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.counts, counts);
+    ModelCounts counts = SmallCounts();
+    for (const bool unspaced : {false, true}) {
+        counts.unspaced = unspaced;
+        const ModelFileResult read = ReadModelFile(WriteModelFile(counts));
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.counts, counts);
+    }
 }
 
 TEST(ModelFile, EmptyCountsRoundTrip)
 {
-    FourGramCounts counts;
+    ModelCounts counts;
     counts.language = "en";
     const ModelFileResult read = ReadModelFile(WriteModelFile(counts));
     ASSERT_TRUE(read.ok()) << read.error;
@@ -45,12 +53,12 @@ const Damage Damages[] = {
          return f;
      },
      "not a language model file"},
-    {"newer version",
+    {"other version",
      [](std::string f) {
-         f[4] = 2;
+         f[4] = 3;
          return f;
      },
-     "format version 2"},
+     "format version 3"},
     {"one byte flipped",
      [](std::string f) {
          f[f.size() / 2] ^= 0x10;
@@ -73,15 +81,29 @@ TEST(ModelFile, RefusesDamagedFilesSayingWhy)
     }
 }
 
-// A body that passes the checksum but breaks the format's rules is refused as malformed.
-TEST(ModelFile, RefusesUnsortedKeysEvenWithAGoodChecksum)
+// Bodies that pass the checksum but break the format's rules are refused as malformed.
+TEST(ModelFile, RefusesWhatBreaksTheRulesEvenWithAGoodChecksum)
 {
-    FourGramCounts counts = SmallCounts();
-    std::swap(counts.keys[0], counts.keys[1]);
-    // The writer stores differences, so a falling key wraps around to a huge step.
-    const ModelFileResult read = ReadModelFile(WriteModelFile(counts));
-    EXPECT_FALSE(read.ok());
-    EXPECT_NE(read.error.find("malformed"), std::string::npos) << read.error;
+    struct Case
+    {
+        const char* name;
+        void (*breakRule)(ModelCounts&);
+    };
+    const Case cases[] = {
+        // The writer stores differences, so a falling key wraps around to a huge step.
+        {"unsorted keys", [](ModelCounts& c) { std::swap(c.keys[0], c.keys[1]); }},
+        {"a key longer than the order", [](ModelCounts& c) { c.keys.back() = 0x1FFFEFDFCFB; }},
+        {"order too high", [](ModelCounts& c) { c.order = MaxModelOrder + 1; }},
+        {"order too low", [](ModelCounts& c) { c.order = MinModelOrder - 1; }},
+        {"a case class that does not exist", [](ModelCounts& c) { c.cases[0].before = 200; }},
+    };
+    for (const Case& c : cases) {
+        ModelCounts counts = SmallCounts();
+        c.breakRule(counts);
+        const ModelFileResult read = ReadModelFile(WriteModelFile(counts));
+        EXPECT_FALSE(read.ok()) << c.name;
+        EXPECT_NE(read.error.find("malformed"), std::string::npos) << c.name << ": " << read.error;
+    }
 }
 
 } // namespace

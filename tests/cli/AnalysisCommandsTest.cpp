@@ -267,7 +267,7 @@ struct AnalysisUsageCase
 const AnalysisUsageCase UsageCases[] = {
     {"unknown language",
      {"--guess-table", "x.tbl", "--language", "de"},
-     "language must be ru or en"},
+     "language must be auto, ru, en, uk, be, bg, sr or mk"},
     {"seed not a number",
      {"--guess-table", "x.tbl", "--seed", "abc"},
      "seed must be a whole number"},
@@ -314,7 +314,9 @@ TEST(AnalysisCommands, CribCharacterWindows1251LacksIsAnError)
 
 // What --detect, --crib and --guess-table hold is bounded whatever the input: a large sparse
 // file is read through (the guess counts its bytes, the crib looks at every place) without being
-// held, and --detect reads no more than it scores, so an endless device ends too.
+// held, and --detect reads no more than it scores, so an endless device ends too. The guess and
+// the detection hold their language models besides (the guess's bound of 300 MiB); the crib
+// needs none.
 TEST(AnalysisCommands, ReadLargeInputsInBoundedMemory)
 {
     const TempFolder folder;
@@ -337,7 +339,7 @@ TEST(AnalysisCommands, ReadLargeInputsInBoundedMemory)
         const DecoderRun run = RunDecoder(call);
         EXPECT_EQ(run.exitCode, 0) << arguments[0] << ": " << run.err;
         if (PeakMemoryTellsTheNeeds) {
-            EXPECT_LT(run.peakKiB, 100 * 1024) << arguments[0];
+            EXPECT_LT(run.peakKiB, (arguments[0] == "--crib" ? 100 : 300) * 1024) << arguments[0];
         }
     }
     const DecoderRun crib = RunDecoder({{"--crib", "ab", sparse}});

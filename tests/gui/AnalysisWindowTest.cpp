@@ -293,7 +293,7 @@ void AnalysisWindowTest::aGuessIsAppliedAndUndoneKeepingGivenEntries()
     const SubstitutionTable before = f.window->table();
     OpenAnalysis(f);
     GuessPanel& guess = Analysis(f).guess();
-    QCOMPARE(guess.languageBox()->currentText(), QStringLiteral("русский"));
+    QCOMPARE(guess.languageBox()->currentText(), QStringLiteral("определить"));
     QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
     QVERIFY(guess.isRunning());
     QVERIFY(!guess.guessButton()->isEnabled());
