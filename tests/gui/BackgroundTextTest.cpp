@@ -1,5 +1,5 @@
-#include "TableEdit.h"
 #include "PaintWatch.h"
+#include "TableEdit.h"
 #include "WindowFixture.h"
 
 #include "table/Decoding.h"
@@ -143,7 +143,7 @@ void BackgroundTextTest::eachRefreshFillsTheDocumentTheOneBeforeLeft()
     // editor): the document the last refresh left, emptied, takes the next text whatever its
     // length.
     for (const char* entry : {"", "__", "", "_"}) {
-        f.window->table().setEntry(' ', entry);
+        SetEntries(*f.window, {{' ', entry}});
         f.context().refreshOutput();
         const std::string expected = DecodeAndWrap(source, f.window->table(), 0);
         QVERIFY(ShowsLinesOf(f.output(), expected));

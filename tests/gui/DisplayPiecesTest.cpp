@@ -1,3 +1,4 @@
+#include "TableEdit.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
@@ -149,7 +150,7 @@ void DisplayPiecesTest::theOutputOfALongLineIsShownInPiecesAndWrittenWhole()
     f.source().setBytes(source);
     f.context().refreshOutput();
     // The entry of "д" of two characters: the output is longer than the source.
-    f.window->table().setEntry(0xE4, "\xE4\xE4");
+    SetEntries(*f.window, {{0xE4, "\xE4\xE4"}});
     f.context().refreshOutput();
     const std::string expected = DecodeAndWrap(source, f.window->table(), 0);
     QVERIFY(expected.size() > source.size());
@@ -243,7 +244,7 @@ void DisplayPiecesTest::aRefreshInTheBackgroundCutsTheNewLinesAndKeepsTheTopText
         f.output().scrollLines(1);
     const int top = TopTextLine(f.output()).first;
     // Every "о" twice: the lines grow longer, and their pieces more.
-    f.window->table().setEntry(0xEE, "\xEE\xEE");
+    SetEntries(*f.window, {{0xEE, "\xEE\xEE"}});
     f.context().refreshOutput();
     const std::string expected = DecodeAndWrap(source, f.window->table(), 0);
     QVERIFY(f.output().bytes() == expected);
