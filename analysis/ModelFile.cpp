@@ -172,7 +172,6 @@ ModelFileResult ReadModelFile(std::string_view bytes)
     if (!cases || *cases > reader.left() / 5)
         return Refused(malformed);
     for (std::uint64_t i = 0; i < *cases; ++i) {
-        CaseCount c;
         const auto letter = reader.byte();
         const auto before = reader.byte();
         const auto beforeThat = reader.byte();

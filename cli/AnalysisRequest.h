@@ -13,4 +13,6 @@ struct AnalysisRequest
     std::optional<std::string> cribWord;       // --crib WORD, as typed (UTF-8 or Windows-1251)
     bool cribSteps = false;                    // --crib-steps
     std::uint64_t seed = 1;                    // --seed N
+    // --confidence FILE: how sure the guess is of each byte, a line each; none: not written.
+    std::optional<std::optional<std::string>> confidencePath;
 };

@@ -298,6 +298,55 @@ Result<void> PrintSummary(const GuessResult& guess, const GivenTable& given)
     return {};
 }
 
+// How sure the guess is of each byte of the text: "XX p", the byte in hex and the confidence
+// 0 to 1, a line each, in the order of the bytes.
+std::string ConfidenceLines(const GuessResult& guess)
+{
+    std::string lines;
+    for (int b = 0; b < 256; ++b) {
+        if (!guess.occurring[b])
+            continue;
+        char line[32];
+        std::snprintf(line, sizeof line, "%02X %.3f\n", b, guess.confidence[b]);
+        lines += line;
+    }
+    return lines;
+}
+
+// The crib's entries kept in the guess: those of the place that agrees with the guess most (the
+// place that recurs most often, first in `matches`, when none agrees more). When the guess
+// already has them all it stands; otherwise it is made again with them given, from what it
+// found.
+GuessResult KeepCrib(std::span<const std::string_view> texts, GuessSettings settings,
+                     const std::vector<CribMatch>& matches, GuessResult guess)
+{
+    const auto agreeing = [&](const CribMatch& match) {
+        return std::count_if(
+            match.entries.begin(), match.entries.end(), [&](const CribMatch::Entry& entry) {
+                return guess.table.entry(entry.byte) == OneCharText(entry.character);
+            });
+    };
+    const CribMatch* kept = &matches.front();
+    for (const CribMatch& match : matches) {
+        if (agreeing(match) > agreeing(*kept))
+            kept = &match;
+    }
+    if (agreeing(*kept) == static_cast<std::ptrdiff_t>(kept->entries.size()))
+        return guess;
+    settings.hints.clear();
+    for (int b = 0; b < 256; ++b) {
+        const std::string& entry = guess.table.entry(static_cast<std::uint8_t>(b));
+        if (guess.occurring[b] && !settings.fixed[b] && entry.size() == 1)
+            settings.hints.emplace_back(static_cast<std::uint8_t>(b),
+                                        static_cast<std::uint8_t>(entry[0]));
+    }
+    for (const CribMatch::Entry& entry : kept->entries) {
+        settings.start.setEntry(entry.byte, OneCharText(entry.character));
+        settings.fixed[entry.byte] = true;
+    }
+    return GuessTable(texts, settings);
+}
+
 // What the guess reads: the samples of every input, each stretch a text of its own, and when
 // any of them is not its whole input, the counts of all the inputs.
 struct GuessInput
@@ -343,27 +392,35 @@ Result<void> GuessAndWrite(const CommandLine& line, const GivenTable& given)
     settings.counts = sampled.value().counts;
     if (line.analysis.language)
         settings.language = FindLanguage(*line.analysis.language);
+    std::vector<CribMatch> matches;
     if (line.analysis.cribWord) {
         const Result<std::string> word = CribBytes(*line.analysis.cribWord);
         if (!word.ok())
             return word.error();
+        // The guess starts from the place that recurs most often.
         for (const std::string& text : texts) {
-            const auto matches =
+            matches =
                 FindCribMatches(text, word.value(), given.table, given.written, CribSettings(line));
             const std::size_t best = BestCribMatch(text, matches, word.value().size());
-            if (best == matches.size())
+            if (best == matches.size()) {
+                matches.clear();
                 continue;
+            }
             for (const CribMatch::Entry& entry : matches[best].entries)
                 settings.hints.emplace_back(entry.byte, entry.character);
+            std::rotate(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(best),
+                        matches.begin() + static_cast<std::ptrdiff_t>(best) + 1);
             break;
         }
-        if (settings.hints.empty())
+        if (matches.empty())
             PrintWarning("no match of the crib fits the given entries; guessing without it");
     }
     const std::vector<std::string_view> views(texts.begin(), texts.end());
-    const GuessResult guess = GuessTable(views, settings);
+    GuessResult guess = GuessTable(views, settings);
     if (!guess.error.empty())
         return Error{ErrorKind::InvalidArgument, 0, guess.error};
+    if (!matches.empty())
+        guess = KeepCrib(views, settings, matches, std::move(guess));
 
     std::string bytes;
     if (path && IsTblPath(*path)) {
@@ -377,6 +434,18 @@ Result<void> GuessAndWrite(const CommandLine& line, const GivenTable& given)
     }
     if (Result<void> written = WriteOutputFile(path, bytes); !written.ok())
         return written;
+    if (line.analysis.confidencePath) {
+        if (Result<void> written =
+                WriteOutputFile(*line.analysis.confidencePath, ConfidenceLines(guess));
+            !written.ok())
+            return written;
+    }
+    if (guess.bitsPerCharacter > ReadsAsLanguageBits)
+        PrintWarning("the guessed table does not make the text read as a language (" +
+                     FormatScore(guess.bitsPerCharacter) +
+                     " bits per character): the text may be too short, in a language the guess "
+                     "does not know, or not text at all; try --language, a word you expect with "
+                     "--crib, or the entries you know with -c");
     return PrintSummary(guess, given);
 }
 

@@ -123,6 +123,12 @@ Result<void> SetGuessTable(std::string_view value, CommandLine& line)
     return {};
 }
 
+Result<void> SetConfidence(std::string_view value, CommandLine& line)
+{
+    line.analysis.confidencePath = OutputPath(value);
+    return {};
+}
+
 Result<void> SetLanguage(std::string_view value, CommandLine& line)
 {
     if (value == "auto") {
@@ -213,6 +219,7 @@ constexpr OptionName OptionNames[] = {
     {"", "--guess-table", true, SetGuessTable},
     {"", "--language", true, SetLanguage, ActionsOf({Action::GuessTable})},
     {"", "--seed", true, SetSeed, ActionsOf({Action::GuessTable})},
+    {"", "--confidence", true, SetConfidence, ActionsOf({Action::GuessTable})},
     {"", "--crib", true, SetCrib},
     {"", "--crib-steps", false, SetCribSteps},
     {"", "--detect", false, SetAction<Action::Detect>},

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +206,79 @@ TEST(GuessTable, StartsFromACrib)
     const SubstitutionTable table = ReadTblFile(folder.path("out.tbl"));
     for (const char c : Windows1251("паромщик"))
         EXPECT_EQ(table.entry(permutation[static_cast<unsigned char>(c)]), std::string(1, c));
+}
+
+// The crib's entries are kept as given entries are, even where they are wrong: a word of two
+// different letters that the text does not have fits the commonest pair of different bytes,
+// and those two bytes keep its letters.
+TEST(GuessTable, KeepsTheEntriesOfTheCrib)
+{
+    const TempFolder folder;
+    const std::string scrambled = Scrambled(RussianProse(), MovingLineBreaks(25));
+    const DecoderRun run = RunDecoder(
+        {{"--guess-table", folder.path("out.tbl"), "--crib", "qz", folder.write("in", scrambled)}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const SubstitutionTable table = ReadTblFile(folder.path("out.tbl"));
+    int kept = 0;
+    for (int b = 0; b < 256; ++b) {
+        const std::string& entry = table.entry(static_cast<std::uint8_t>(b));
+        kept += (entry == "q" || entry == "z") &&
+                scrambled.find(static_cast<char>(b)) != std::string::npos;
+    }
+    EXPECT_EQ(kept, 2);
+}
+
+// --confidence writes how sure the guess is of each byte the text has, a line each in the
+// order of the bytes, as scripts read it; "-" is standard output.
+TEST(GuessTable, WritesTheConfidenceOfEachByte)
+{
+    const TempFolder folder;
+    const std::string scrambled = Scrambled(RussianProse(), MovingLineBreaks(26));
+    const DecoderRun run = RunDecoder({{"--guess-table", folder.path("out.tbl"), "--confidence",
+                                        "-", folder.write("in", scrambled)}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<int> bytes;
+    for (int b = 0; b < 256; ++b) {
+        if (scrambled.find(static_cast<char>(b)) != std::string::npos)
+            bytes.push_back(b);
+    }
+    std::istringstream lines(run.out);
+    std::string line;
+    std::size_t count = 0;
+    for (; std::getline(lines, line); ++count) {
+        ASSERT_LT(count, bytes.size()) << line;
+        unsigned byte = 0;
+        double confidence = -1;
+        char rest = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%2X %lf%c", &byte, &confidence, &rest), 2) << line;
+        EXPECT_EQ(static_cast<int>(byte), bytes[count]) << line;
+        EXPECT_GE(confidence, 0.0) << line;
+        EXPECT_LE(confidence, 1.0) << line;
+    }
+    EXPECT_EQ(count, bytes.size());
+}
+
+// Bytes that read as no language are guessed all the same, and the summary says so and what
+// to try.
+TEST(GuessTable, SaysWhenTheTextReadsAsNoLanguage)
+{
+    const TempFolder folder;
+    std::string noise;
+    std::uint64_t state = 7;
+    for (int i = 0; i < 2048; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        noise += static_cast<char>(state >> 56);
+    }
+    const DecoderRun run =
+        RunDecoder({{"--guess-table", folder.path("out.tbl"), folder.write("in", noise)}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("does not make the text read as a language"), std::string::npos)
+        << run.err;
+    const DecoderRun prose =
+        RunDecoder({{"--guess-table", folder.path("prose.tbl"),
+                     folder.write("prose", Scrambled(RussianProse(), MovingLineBreaks(27)))}});
+    EXPECT_EQ(prose.err.find("does not make the text read as a language"), std::string::npos)
+        << prose.err;
 }
 
 TEST(Crib, ListsEachMatchWithItsEntriesAndContext)
