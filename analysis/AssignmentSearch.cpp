@@ -1,5 +1,6 @@
 #include "analysis/AssignmentSearch.h"
 
+#include "analysis/CharacterClasses.h"
 #include "table/CaseConversion.h"
 
 #include <algorithm>
@@ -19,6 +20,16 @@ bool Cancelled(const std::atomic<bool>* cancel)
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
+// The kinds of characters whose targets a search offers each other.
+int KindOf(std::uint8_t c)
+{
+    if (IsLetter1251(c))
+        return (c < 0x80 ? 0 : 2) + (IsCapital1251(c) ? 1 : 0);
+    if (c >= '0' && c <= '9')
+        return 4;
+    return 5;
+}
+
 // The same letter in the other case; the character itself when it has none.
 std::uint8_t OtherCase(std::uint8_t c)
 {
@@ -34,8 +45,17 @@ AssignmentSearch::AssignmentSearch(const TextNgrams& text, const LanguageModel& 
 {
     for (const int local : space.movable)
         m_movable[local] = true;
-    for (const std::uint8_t target : space.targets)
+    // A kind's commonest characters, or all of it where the commonest have none: the letters
+    // of the other script, and digits.
+    for (const std::uint8_t target : space.common)
+        m_alike[KindOf(target)].push_back(target);
+    for (const std::uint8_t target : space.targets) {
         m_target[target] = true;
+        if (std::find(space.common.begin(), space.common.end(), target) == space.common.end() &&
+            std::none_of(space.common.begin(), space.common.end(),
+                         [&](std::uint8_t c) { return KindOf(c) == KindOf(target); }))
+            m_alike[KindOf(target)].push_back(target);
+    }
 }
 
 NgramScorer& AssignmentSearch::ScorerOf(int order)
@@ -75,20 +95,27 @@ int AssignmentSearch::MoveChanges(const NgramScorer& scorer, int local, std::uin
 
 // A character for the byte at `rank`: most often one of the targets, the commonest only while
 // `commonOnly`; or the character of a byte of about the same frequency, since most wrong pairs
-// are near each other; or the byte's own letter in the other case.
+// are near each other; or the byte's own letter in the other case; or another character of its
+// own kind (a Latin letter for a Latin letter, a digit for a digit), since the words of another
+// script in a text and its numbers are read wrong together and come right one by one.
 std::uint8_t AssignmentSearch::ProposeTarget(const NgramScorer& scorer, int rank, bool commonOnly,
                                              SearchRandom& random) const
 {
     const int movable = static_cast<int>(m_space.movable.size());
     const int targets = static_cast<int>(m_space.targets.size());
     const int kind = random.below(16);
+    const std::uint8_t current = scorer.character(m_space.movable[rank]);
     if (kind < 4) {
         const int step = 1 + random.below(8);
         const int other = random.below(2) ? rank + step : rank - step;
         if (other >= 0 && other < movable)
             return scorer.character(m_space.movable[other]);
-    } else if (kind < 6) {
-        return OtherCase(scorer.character(m_space.movable[rank]));
+    } else if (kind < 5) {
+        return OtherCase(current);
+    } else if (kind < 7 && !commonOnly) {
+        const std::vector<std::uint8_t>& alike = m_alike[KindOf(current)];
+        if (!alike.empty())
+            return alike[random.below(static_cast<int>(alike.size()))];
     }
     if ((commonOnly || kind < 13) && !m_space.common.empty())
         return m_space.common[random.below(static_cast<int>(m_space.common.size()))];

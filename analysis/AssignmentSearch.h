@@ -90,6 +90,7 @@ private:
     std::vector<int> m_owner;    // character -> local byte, -1 when free
     std::vector<bool> m_movable; // per local byte
     std::array<bool, 256> m_target{};
+    std::array<std::vector<std::uint8_t>, 6> m_alike; // the targets of each kind (KindOf)
     std::vector<std::uint8_t> m_best;
     Score m_bestScore = 0;
 };

@@ -1,5 +1,6 @@
 #include "analysis/HypothesisSearch.h"
 
+#include "analysis/CharacterClasses.h"
 #include "analysis/ParallelFor.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ enum class SeedStream : int
     Restart = 0,
     Refine = 1000,
     Nearby = 2000,
+    Regroup = 3000,
 };
 
 std::uint64_t RestartSeed(std::uint64_t seed, int hypothesis, SeedStream stream, int restart)
@@ -136,6 +138,76 @@ SearchSpace SampledSpace(const SearchSpace& space, const TextNgrams& coarse)
     return sampled;
 }
 
+// Groups of characters whose bytes are searched again together (HypothesisSearch::Regroup):
+// the words of the other script in a text, its capitals and its signs are each few and need
+// many moves at once to come right.
+enum class CharacterGroup
+{
+    Latin,            // A-Z, a-z
+    CyrillicCapitals, // the capitals of the code page's Cyrillic letters
+    Capitals,         // both kinds of capitals
+    Signs,            // everything but letters: digits, punctuation, line breaks
+};
+constexpr int GroupCount = 4;
+// Generations and tries of the regrouping, defended by the guess-accuracy rows of mixed Russian
+// and Latin text and of capitals (make bench).
+constexpr int RegroupGenerations = 2;
+constexpr int RegroupTries = 8;
+
+bool InGroup(std::uint8_t c, CharacterGroup group)
+{
+    const bool letter = IsLetter1251(c);
+    const bool latin = letter && c < 0x80;
+    switch (group) {
+    case CharacterGroup::Latin:
+        return latin;
+    case CharacterGroup::CyrillicCapitals:
+        return !latin && IsCapital1251(c);
+    case CharacterGroup::Capitals:
+        return IsCapital1251(c);
+    case CharacterGroup::Signs:
+        return !letter;
+    }
+    return false;
+}
+
+// The group's characters dealt out again at random among its bytes, and annealed with the
+// other bytes held; free characters of the group may be taken.
+Evaluated RegroupOnce(const TextNgrams& text, const Hypothesis& hypothesis,
+                      const LanguageModel& model, const std::vector<std::uint8_t>& characters,
+                      CharacterGroup group, std::uint64_t seed, const std::atomic<bool>* cancel)
+{
+    SearchSpace space;
+    std::array<bool, 256> held{}, inGroup{};
+    for (const int local : hypothesis.space.movable) {
+        held[characters[local]] = true;
+        if (text.byteCounts[local] > 0 && InGroup(characters[local], group)) {
+            space.movable.push_back(local);
+            inGroup[characters[local]] = true;
+        }
+    }
+    for (const std::uint8_t target : hypothesis.space.targets) {
+        if (InGroup(target, group) && (!held[target] || inGroup[target]))
+            space.targets.push_back(target);
+    }
+    Evaluated tried{characters, 0, false};
+    if (space.movable.size() < 2) {
+        tried.score = std::numeric_limits<Score>::min();
+        return tried;
+    }
+    SearchRandom random(seed);
+    for (std::size_t i = space.movable.size() - 1; i > 0; --i)
+        std::swap(tried.characters[space.movable[i]],
+                  tried.characters[space.movable[random.below(static_cast<int>(i) + 1)]]);
+    const double m = static_cast<double>(space.movable.size());
+    SearchPlan plan;
+    plan.stages = {{model.order(), static_cast<int>(std::max(2000.0, 8 * m * m)), 3.0, 0.1, 0}};
+    AssignmentSearch search(text, model, space);
+    const SearchOutcome outcome =
+        search.Run(tried.characters, plan, random.next(), cancel, nullptr);
+    return {outcome.characters, outcome.score, outcome.cancelled};
+}
+
 } // namespace
 
 HypothesisSearch::HypothesisSearch(const TextNgrams& text, const TextNgrams& coarse,
@@ -188,7 +260,36 @@ Evaluated HypothesisSearch::Search(const Hypothesis& hypothesis, int number,
     const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), effortShare);
     const SearchOutcome restarted =
         AnnealRestarts(hypothesis, sampled, number, model, effort.restart, effort.restarts, meter);
-    return {restarted.characters, SampleScoreOf(restarted.characters, model), restarted.cancelled};
+    Evaluated result{restarted.characters, SampleScoreOf(restarted.characters, model),
+                     restarted.cancelled};
+    if (!result.cancelled && effortShare >= 1.0)
+        Regroup(hypothesis, model, number, result);
+    return result;
+}
+
+// Groups of bytes that a search tends to get wrong together: their characters shuffled among
+// them and annealed again over the sample with the other bytes held, several times over, keeping
+// what scores better. The number of tries is fixed, so the result does not depend on the
+// threads.
+void HypothesisSearch::Regroup(const Hypothesis& hypothesis, const LanguageModel& model, int number,
+                               Evaluated& result) const
+{
+    for (int generation = 0; generation < RegroupGenerations; ++generation) {
+        std::vector<Evaluated> tries(RegroupTries);
+        ParallelFor(RegroupTries, m_threads, [&](int i) {
+            const std::uint64_t seed = RestartSeed(m_settings.seed, number, SeedStream::Regroup,
+                                                   generation * RegroupTries + i);
+            tries[i] =
+                RegroupOnce(m_coarse, hypothesis, model, result.characters,
+                            static_cast<CharacterGroup>(i % GroupCount), seed, m_settings.cancel);
+        });
+        for (const Evaluated& tried : tries) {
+            if (tried.score > result.score)
+                result = tried;
+        }
+        if (Cancelled())
+            return;
+    }
 }
 
 Evaluated HypothesisSearch::SearchNearby(const Hypothesis& hypothesis,
@@ -307,22 +408,22 @@ std::uint64_t HypothesisSearch::PlannedWork(const Hypothesis& hypothesis,
     return work;
 }
 
-std::array<double, 256> HypothesisSearch::Confidence(const Hypothesis& hypothesis,
-                                                     const std::vector<std::uint8_t>& characters,
-                                                     const LanguageModel& model) const
+std::array<double, 256> HypothesisSearch::Margins(const Hypothesis& hypothesis,
+                                                  const std::vector<std::uint8_t>& characters,
+                                                  const LanguageModel& model) const
 {
-    std::array<double, 256> confidence{};
+    std::array<double, 256> margins{};
     for (int local = 0; local < m_text.size(); ++local)
-        confidence[m_text.bytes[local]] = 1.0;
+        margins[m_text.bytes[local]] = HUGE_VAL;
     const auto& movable = hypothesis.space.movable;
     if (hypothesis.standard)
-        return confidence;
+        return margins;
     ParallelFor(static_cast<int>(movable.size()), m_threads, [&](int i) {
         AssignmentSearch search(m_text, model, hypothesis.space);
         NgramScorer scorer(m_text, model, model.order());
         scorer.Reset(characters);
-        confidence[m_text.bytes[movable[i]]] =
-            1.0 / (1.0 + search.WeighMoves(scorer, movable[i]).weight);
+        const double weight = search.WeighMoves(scorer, movable[i]).weight;
+        margins[m_text.bytes[movable[i]]] = weight > 0 ? -std::log(weight) : HUGE_VAL;
     });
-    return confidence;
+    return margins;
 }

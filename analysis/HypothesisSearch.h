@@ -57,10 +57,11 @@ public:
     std::uint64_t PlannedWork(const Hypothesis& hypothesis, const LanguageModel& model,
                               double effortShare) const;
 
-    // How sure the result is of each occurring byte: 0 to 1 (1 for bytes that are not searched).
-    std::array<double, 256> Confidence(const Hypothesis& hypothesis,
-                                       const std::vector<std::uint8_t>& characters,
-                                       const LanguageModel& model) const;
+    // For each occurring byte, the log of the odds the model gives its character against
+    // every other move of it (+infinity for bytes that are not searched).
+    std::array<double, 256> Margins(const Hypothesis& hypothesis,
+                                    const std::vector<std::uint8_t>& characters,
+                                    const LanguageModel& model) const;
 
     // The score of an assignment over the whole text, and over the sample.
     Score ScoreOf(const std::vector<std::uint8_t>& characters, const LanguageModel& model) const;
@@ -72,6 +73,8 @@ private:
     SearchOutcome AnnealRestarts(const Hypothesis& hypothesis, const SearchSpace& space, int number,
                                  const LanguageModel& model, const SearchPlan& plan, int restarts,
                                  WorkMeter* meter) const;
+    void Regroup(const Hypothesis& hypothesis, const LanguageModel& model, int number,
+                 Evaluated& result) const;
     void Polish(const Hypothesis& hypothesis, const LanguageModel& model, Evaluated& result) const;
 
     const TextNgrams& m_text;

@@ -1,5 +1,6 @@
 #include "analysis/TableGuesser.h"
 
+#include "analysis/Confidence.h"
 #include "analysis/HypothesisSearch.h"
 #include "analysis/ParallelFor.h"
 #include "analysis/StandardTables.h"
@@ -89,11 +90,11 @@ void Consider(Choice& best, const Hypothesis& hypothesis, Evaluated evaluated)
         best = {hypothesis, std::move(evaluated), merit};
 }
 
-// A text whose commonest byte has at least this share of it has spaces, the commonest character
-// of prose: the commonest letters of the languages have 9 to 13 %. And one whose reading with
-// spaces scores more bits per character than this may have none.
+// A text has spaces when its commonest byte is commoner than any letter of a language (whose
+// commonest have 9 to 13 %), or common and hardly ever twice in a row, as a word's end.
 constexpr double SpacedShare = 0.14;
-constexpr double ReadsWellBits = 3.8;
+constexpr double SeparatorShare = 0.08;
+constexpr double SeparatorDoubles = 0.02;
 
 bool IsCyrillicLanguage(Language language)
 {
@@ -190,21 +191,26 @@ public:
     void SearchEveryByte() { SearchFreely(0, m_candidates.size()); }
 
     // A text that may have no spaces (a classical cryptogram, each letter a byte of its own):
-    // its commonest byte is no commoner than a language's commonest letter, or the reading with
-    // spaces reads poorly. It is searched again as such a text, in the same languages, and the
-    // reading that explains it better is kept.
+    // its commonest byte is no commoner than a language's commonest letter. It is searched again
+    // as such a text, in the same languages, and the reading that explains it better is kept.
     void SearchWithoutSpaces()
     {
         const Reading& chosen = Candidate(m_chosen);
-        if (Cancelled() || chosen.best.hypothesis.standard ||
-            (CommonestByteShare() >= SpacedShare &&
-             BitsPerCharacter(chosen.best.evaluated.score, m_text.length) <= ReadsWellBits))
+        if (Cancelled() || chosen.best.hypothesis.standard || HasASpace())
             return;
         const std::size_t first = m_candidates.size();
         for (std::size_t l = 0; l < first; ++l)
             AddLanguage(Candidate(l).language, nullptr, true);
         if (!m_error.empty())
             return;
+        // A text of more byte values than such a text has characters is none.
+        for (std::size_t l = first; l < m_candidates.size(); ++l) {
+            const SearchSpace& space = Candidate(l).searches.back().space;
+            if (space.movable.size() >= space.targets.size()) {
+                m_candidates.resize(first);
+                return;
+            }
+        }
         SearchFreely(first, m_candidates.size());
     }
 
@@ -295,8 +301,14 @@ public:
                 entry.clear();
             result.table.setEntry(byte, std::move(entry));
         }
-        result.confidence =
-            m_search.Confidence(best.hypothesis, best.evaluated.characters, model());
+        result.margin = m_search.Margins(best.hypothesis, best.evaluated.characters, model());
+        for (int local = 0; local < m_text.size(); ++local) {
+            const std::uint8_t byte = m_text.bytes[local];
+            result.confidence[byte] =
+                std::isinf(result.margin[byte])
+                    ? 1.0
+                    : CalibratedConfidence(result.margin[byte], m_text.byteCounts[local]);
+        }
     }
 
     const LanguageModel& model() const { return *Candidate(m_chosen).model; }
@@ -358,12 +370,24 @@ private:
         m_chosen = BestLanguage();
     }
 
-    double CommonestByteShare() const
+    bool HasASpace() const
     {
-        std::uint64_t most = 0;
-        for (const std::uint64_t count : m_text.byteCounts)
-            most = std::max(most, count);
-        return m_text.length ? static_cast<double>(most) / static_cast<double>(m_text.length) : 0;
+        int commonest = 0;
+        for (int local = 1; local < m_text.size(); ++local) {
+            if (m_text.byteCounts[local] > m_text.byteCounts[commonest])
+                commonest = local;
+        }
+        const double count = static_cast<double>(m_text.byteCounts[commonest]);
+        const double share = m_text.length ? count / static_cast<double>(m_text.length) : 0;
+        if (share >= SpacedShare)
+            return true;
+        // The pair of the commonest byte twice, among the text's two-byte sequences.
+        const TextNgrams::Order& pairs = m_text.orders[2];
+        const std::uint64_t doubled = (static_cast<std::uint64_t>(commonest) << 8) | commonest;
+        const auto at = std::lower_bound(pairs.grams.begin(), pairs.grams.end(), doubled);
+        const double doubles =
+            at != pairs.grams.end() && *at == doubled ? pairs.counts[at - pairs.grams.begin()] : 0;
+        return share >= SeparatorShare && doubles <= SeparatorDoubles * count;
     }
 
     Reading& Candidate(std::size_t l) { return m_candidates[l]; }
@@ -434,6 +458,7 @@ void GiveEveryByteACharacter(GuessResult& result, const TextNgrams& text,
         const std::uint8_t character = i < free.size() ? free[i] : free.empty() ? '?' : free.back();
         result.table.setEntry(static_cast<std::uint8_t>(lacking[i]), OneCharText(character));
         result.confidence[lacking[i]] = 0;
+        result.margin[lacking[i]] = -HUGE_VAL;
     }
 }
 

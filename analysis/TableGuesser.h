@@ -54,6 +54,9 @@ struct GuessResult
     // For each occurring byte, how sure the guess is of its entry: 0 to 1 (1 for a given
     // entry); 0 for bytes that do not occur.
     std::array<double, SubstitutionTable::Size> confidence{};
+    // For each searched byte, what its confidence is calibrated from: the log of the odds the
+    // model gives its entry against every other move (+infinity for a byte not searched).
+    std::array<double, SubstitutionTable::Size> margin{};
     Language language = Language::Russian;
     GuessMethod method = GuessMethod::EmptyText;
     std::string standardTable; // with GuessMethod::StandardTable, as StandardTables() names it

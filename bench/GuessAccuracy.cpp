@@ -15,7 +15,10 @@
 //                                --cryptograms makes each piece its letters alone, in small
 //                                letters, SIZE letters long (a classical cryptogram), by
 //                                default 150, 250, 400, 500 and 800 letters; --detail prints a
-//                                line for each piece
+//                                line for each piece; --texts DIR reads the texts of DIR instead
+//                                (such as the tuning texts make models leaves in BUILD/tuning),
+//                                and --fit-confidence prints the calibration of the confidence
+//                                that fits the entries of the guesses best
 //   guess-accuracy --sample SIZE FILE [--sets NAME]
 //                                writes the first scrambled piece of that size to FILE, for
 //                                timing the decoder's --guess-table from outside
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,10 +76,10 @@ struct Set
     std::string path;
 };
 
-std::vector<Set> HeldOutSets()
+std::vector<Set> TextSets(const std::string& dir)
 {
     std::vector<Set> sets;
-    for (const auto& entry : std::filesystem::directory_iterator(ModelDirText("held-out"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() == ".txt")
             sets.push_back({entry.path().stem().string(), entry.path().string()});
     }
@@ -94,11 +98,14 @@ std::vector<std::string> SplitList(const std::string& list)
     return items;
 }
 
-// An entry of a guess: how sure the guess was of it, and whether it was right.
+// An entry of a guess: how sure the guess was of it, what that was calibrated from (the
+// margin and the byte's count), and whether it was right.
 struct Shown
 {
     double confidence;
     bool right;
+    double margin;
+    std::uint64_t count;
 };
 
 struct Figures
@@ -136,6 +143,8 @@ struct Options
     std::vector<std::size_t> sizes = DefaultSizes;
     bool cryptograms = false;
     bool detail = false; // a line for each piece
+    bool fitConfidence = false;
+    std::string dir = ModelDirText("held-out");
     std::vector<std::string> sets;
     std::optional<Language> language;
     Scrambling scrambling = Scrambling::AllBytes;
@@ -184,10 +193,14 @@ Figures Measure(const Set& set, std::size_t size, const Options& options, std::v
         }
         // The entries of the bytes the piece has: the original character of byte b is the one
         // the permutation took to b.
+        std::array<std::uint64_t, 256> counts{};
+        for (const char c : raw)
+            ++counts[static_cast<unsigned char>(c)];
         for (int c = 0; c < 256; ++c) {
             const std::uint8_t b = permutation[c];
-            if (guess.occurring[b])
-                shown.push_back({guess.confidence[b], guess.table.entry(b) == std::string(1, c)});
+            if (guess.occurring[b] && std::isfinite(guess.margin[b]))
+                shown.push_back({guess.confidence[b], guess.table.entry(b) == std::string(1, c),
+                                 guess.margin[b], counts[b]});
         }
     }
     return figures;
@@ -272,10 +285,56 @@ void PrintCalibration(std::vector<Shown> shown)
                       : 100.0);
 }
 
+// The calibration's constants that fit the entries best (logistic regression on the margin and
+// the log of the count, by Newton's method), printed for analysis/Confidence.cpp.
+void FitConfidence(const std::vector<Shown>& shown)
+{
+    std::array<double, 3> w = {0, 1, 0};
+    const auto features = [](const Shown& s) {
+        return std::array<double, 3>{1.0, s.margin, std::log(static_cast<double>(s.count) + 1.0)};
+    };
+    for (int iteration = 0; iteration < 50; ++iteration) {
+        std::array<double, 3> gradient{};
+        std::array<std::array<double, 3>, 3> hessian{};
+        for (const Shown& s : shown) {
+            const auto x = features(s);
+            const double z = w[0] * x[0] + w[1] * x[1] + w[2] * x[2];
+            const double p = 1 / (1 + std::exp(-z));
+            for (int i = 0; i < 3; ++i) {
+                gradient[i] += (s.right - p) * x[i];
+                for (int j = 0; j < 3; ++j)
+                    hessian[i][j] += p * (1 - p) * x[i] * x[j];
+            }
+        }
+        // Solve hessian * step = gradient (3 x 3, Cramer's rule), with a little ridge.
+        for (int i = 0; i < 3; ++i)
+            hessian[i][i] += 1e-6;
+        const auto det = [](const std::array<std::array<double, 3>, 3>& m) {
+            return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                   m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        };
+        const double d = det(hessian);
+        std::array<double, 3> step{};
+        for (int k = 0; k < 3; ++k) {
+            auto m = hessian;
+            for (int i = 0; i < 3; ++i)
+                m[i][k] = gradient[i];
+            step[k] = det(m) / d;
+        }
+        for (int k = 0; k < 3; ++k)
+            w[k] += step[k];
+    }
+    std::printf("\nFitted over %zu entries: Intercept = %.4f, MarginWeight = %.4f, CountWeight = "
+                "%.4f\n",
+                shown.size(), w[0], w[1], w[2]);
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] "
-                         "[--letters] [--cryptograms] [--detail] [PIECES]\n"
+                         "[--letters] [--cryptograms] [--detail]\n"
+                         "                      [--texts DIR] [--fit-confidence] [PIECES]\n"
                          "       guess-accuracy --sample SIZE FILE [--sets NAME]\n");
     return 2;
 }
@@ -320,6 +379,10 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (argument == "--letters") {
             options.scrambling = Scrambling::CyrillicLetters;
+        } else if (argument == "--fit-confidence") {
+            options.fitConfidence = true;
+        } else if (argument == "--texts" && hasValue) {
+            options.dir = argv[++i];
         } else if (argument == "--detail") {
             options.detail = true;
         } else if (argument == "--cryptograms") {
@@ -340,11 +403,13 @@ int main(int argc, char** argv)
                                                            : "Cyrillic letters scrambled",
                 options.cryptograms ? ", letters alone (sizes in letters)" : "");
     std::vector<Shown> shown;
-    for (const Set& set : HeldOutSets()) {
+    for (const Set& set : TextSets(options.dir)) {
         if (options.sets.empty() ||
             std::find(options.sets.begin(), options.sets.end(), set.name) != options.sets.end())
             PrintSet(set, options, shown);
     }
+    if (options.fitConfidence)
+        FitConfidence(shown);
     PrintCalibration(std::move(shown));
     return 0;
 }

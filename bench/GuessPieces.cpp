@@ -45,8 +45,10 @@ std::vector<std::string> ProsePieces(const std::string& path, std::size_t size, 
         // whole piece.
         std::size_t start = (text.size() - 2 * size) / count * i;
         if (start > 0) {
+            // At the next paragraph, when there is room after it for a whole piece.
             const std::size_t paragraph = text.find("\n\n", start);
-            start = paragraph == std::string::npos ? start : paragraph + 2;
+            if (paragraph != std::string::npos && paragraph + 2 + size <= text.size())
+                start = paragraph + 2;
         }
         std::string piece;
         for (std::size_t at = start; piece.size() < size && at < text.size(); ++at) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 #include <random>
 #include <set>
@@ -40,6 +41,33 @@ TEST(TableGuesser, PicksEnglishForAnEnglishText)
     const GuessResult guess = Guess(scrambled);
     EXPECT_EQ(guess.language, Language::English);
     EXPECT_GE(Accuracy(guess.table, scrambled, EnglishProse()), 0.9);
+}
+
+// With no language given, a text of Cyrillic letters is read in each language that has them,
+// and the one that reads it best is named: Ukrainian, with the letters Russian lacks.
+TEST(TableGuesser, NamesAndReadsAUkrainianText)
+{
+    const std::string scrambled = Scrambled(UkrainianProse(), RandomPermutation(31));
+    const GuessResult guess = Guess(scrambled);
+    EXPECT_EQ(guess.language, Language::Ukrainian);
+    EXPECT_GE(Accuracy(guess.table, scrambled, UkrainianProse()), 0.95);
+}
+
+// A classical cryptogram: the letters alone, in small letters, each a byte of its own. No byte
+// behaves like a space, so the text is read as a text without spaces.
+TEST(TableGuesser, ReadsATextWithoutSpaces)
+{
+    std::string letters;
+    for (const char c : EnglishProse()) {
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    letters.resize(400);
+    const std::string scrambled = Scrambled(letters, RandomPermutation(32));
+    const GuessResult guess = Guess(scrambled);
+    EXPECT_EQ(guess.method, GuessMethod::WithoutSpaces);
+    EXPECT_EQ(guess.language, Language::English);
+    EXPECT_GE(Accuracy(guess.table, scrambled, letters), 0.95);
 }
 
 // Every occurring byte gets one character and no two the same; bytes that do not occur keep

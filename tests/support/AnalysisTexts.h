@@ -14,6 +14,8 @@ std::string Windows1251(std::string_view utf8);
 // 1.1 KiB of English.
 const std::string& RussianProse();
 const std::string& EnglishProse();
+// About 1.1 KiB of Ukrainian, with the letters Russian lacks (і, ї, є, ґ).
+const std::string& UkrainianProse();
 
 // The text with every byte b replaced by permutation[b].
 std::string Scrambled(std::string_view text, const std::array<std::uint8_t, 256>& permutation);
