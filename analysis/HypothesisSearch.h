@@ -63,6 +63,9 @@ public:
                                     const std::vector<std::uint8_t>& characters,
                                     const LanguageModel& model) const;
 
+    // The bytes of the sample.
+    std::uint64_t sampleLength() const { return m_coarse.length; }
+
     // The score of an assignment over the whole text, and over the sample.
     Score ScoreOf(const std::vector<std::uint8_t>& characters, const LanguageModel& model) const;
     Score SampleScoreOf(const std::vector<std::uint8_t>& characters,

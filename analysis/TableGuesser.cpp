@@ -18,6 +18,11 @@ namespace {
 // Defended by the guess-accuracy table's "language wrong" column (make bench) at 128 B and
 // 256 B, and by the time of a guess with no language given.
 constexpr double ProbeEffort = 0.3;
+// The other language is searched in full too when its shorter search reads the sample within
+// this many nats per character of the better one, or when the better one scores more bits per
+// character than real text does.
+constexpr double CloseMerit = 0.15;
+constexpr double ProbeReadsWellBits = 3.8;
 // The guess reads this much text at most, which is far more than it needs to be sure (the 8 KiB
 // rows of the guess-accuracy table): from a longer one, stretches spread over the whole, so that
 // a text whose start is a table of contents or a listing is read by its body.
@@ -91,10 +96,14 @@ void Consider(Choice& best, const Hypothesis& hypothesis, Evaluated evaluated)
 }
 
 // A text has spaces when its commonest byte is commoner than any letter of a language (whose
-// commonest have 9 to 13 %), or common and hardly ever twice in a row, as a word's end.
-constexpr double SpacedShare = 0.14;
-constexpr double SeparatorShare = 0.08;
-constexpr double SeparatorDoubles = 0.02;
+// commonest have 9 to 14 % of a text of letters alone), or when it reads as well as real text
+// does with spaces, which letters alone never do (4 bits per character and more).
+constexpr double SpacedShare = 0.16;
+constexpr double SpacedReadsBits = 3.0;
+// A reading without spaces is taken only when it scores this many bits per character or fewer:
+// letters without spaces read as a language score 2.3 to 3.2 under the model of such text, and
+// a text with spaces read as one without them 4 or more.
+constexpr double UnspacedReadsBits = 3.8;
 
 bool IsCyrillicLanguage(Language language)
 {
@@ -190,13 +199,15 @@ public:
     // one to search in full.
     void SearchEveryByte() { SearchFreely(0, m_candidates.size()); }
 
-    // A text that may have no spaces (a classical cryptogram, each letter a byte of its own):
-    // its commonest byte is no commoner than a language's commonest letter. It is searched again
-    // as such a text, in the same languages, and the reading that explains it better is kept.
+    // A text that may have no spaces (a classical cryptogram, each letter a byte of its own): its
+    // commonest byte is no commoner than a letter, and it does not read well with spaces. It is
+    // searched again as such a text, in the same languages, and the reading that explains it
+    // better is kept, if it reads well.
     void SearchWithoutSpaces()
     {
         const Reading& chosen = Candidate(m_chosen);
-        if (Cancelled() || chosen.best.hypothesis.standard || HasASpace())
+        if (Cancelled() || chosen.best.hypothesis.standard || CommonestByteShare() >= SpacedShare ||
+            BitsPerCharacter(chosen.best.evaluated.score, m_text.length) <= SpacedReadsBits)
             return;
         const std::size_t first = m_candidates.size();
         for (std::size_t l = 0; l < first; ++l)
@@ -212,6 +223,13 @@ public:
             }
         }
         SearchFreely(first, m_candidates.size());
+        // A reading without spaces that does not read well either explains nothing.
+        for (std::size_t l = first; l < m_candidates.size(); ++l) {
+            Choice& best = Candidate(l).best;
+            if (BitsPerCharacter(best.evaluated.score, m_text.length) > UnspacedReadsBits)
+                best.merit = -HUGE_VAL;
+        }
+        m_chosen = BestLanguage();
     }
 
     // A text read as Russian, with no language given, read again in the other languages of
@@ -346,48 +364,47 @@ private:
     // each over the sample first, and the one that reads it best searched in full.
     void SearchFreely(std::size_t first, std::size_t end)
     {
-        std::size_t chosen = first;
+        std::vector<std::size_t> full;
         if (end - first > 1) {
-            double bestMerit = -HUGE_VAL;
+            // The shorter searches over the sample; the one that reads it best is searched in
+            // full, and the others too when it does not read well or they come close.
+            std::vector<double> merits(end - first);
+            std::vector<double> bits(end - first);
             for (std::size_t l = first; l < end && !Cancelled(); ++l) {
                 const Reading& reading = Candidate(l);
-                const double merit =
-                    Merit(reading.searches.back(),
-                          m_search.Search(reading.searches.back(), ProbeHypothesisNumber,
-                                          *reading.model, ProbeEffort, m_meter.get()));
-                if (merit > bestMerit) {
-                    bestMerit = merit;
-                    chosen = l;
-                }
+                const Evaluated probe =
+                    m_search.Search(reading.searches.back(), ProbeHypothesisNumber, *reading.model,
+                                    ProbeEffort, m_meter.get());
+                merits[l - first] = Merit(reading.searches.back(), probe);
+                bits[l - first] = BitsPerCharacter(probe.score, m_search.sampleLength());
             }
+            const std::size_t best =
+                std::max_element(merits.begin(), merits.end()) - merits.begin();
+            for (std::size_t k = 0; k < merits.size(); ++k) {
+                if (k == best || bits[best] > ProbeReadsWellBits ||
+                    merits[best] - merits[k] < CloseMerit * m_search.sampleLength())
+                    full.push_back(first + k);
+            }
+        } else {
+            full.push_back(first);
         }
-        if (Cancelled())
-            return;
-        Reading& reading = Candidate(chosen);
-        Consider(reading.best, reading.searches.back(),
-                 m_search.Evaluate(reading.searches.back(), m_number++, *reading.model,
-                                   m_settings.effort, m_meter.get()));
+        for (const std::size_t l : full) {
+            if (Cancelled())
+                return;
+            Reading& reading = Candidate(l);
+            Consider(reading.best, reading.searches.back(),
+                     m_search.Evaluate(reading.searches.back(), m_number++, *reading.model,
+                                       m_settings.effort, m_meter.get()));
+        }
         m_chosen = BestLanguage();
     }
 
-    bool HasASpace() const
+    double CommonestByteShare() const
     {
-        int commonest = 0;
-        for (int local = 1; local < m_text.size(); ++local) {
-            if (m_text.byteCounts[local] > m_text.byteCounts[commonest])
-                commonest = local;
-        }
-        const double count = static_cast<double>(m_text.byteCounts[commonest]);
-        const double share = m_text.length ? count / static_cast<double>(m_text.length) : 0;
-        if (share >= SpacedShare)
-            return true;
-        // The pair of the commonest byte twice, among the text's two-byte sequences.
-        const TextNgrams::Order& pairs = m_text.orders[2];
-        const std::uint64_t doubled = (static_cast<std::uint64_t>(commonest) << 8) | commonest;
-        const auto at = std::lower_bound(pairs.grams.begin(), pairs.grams.end(), doubled);
-        const double doubles =
-            at != pairs.grams.end() && *at == doubled ? pairs.counts[at - pairs.grams.begin()] : 0;
-        return share >= SeparatorShare && doubles <= SeparatorDoubles * count;
+        std::uint64_t most = 0;
+        for (const std::uint64_t count : m_text.byteCounts)
+            most = std::max(most, count);
+        return m_text.length ? static_cast<double>(most) / static_cast<double>(m_text.length) : 0;
     }
 
     Reading& Candidate(std::size_t l) { return m_candidates[l]; }

@@ -194,6 +194,18 @@ std::string NumberLabel(int style, int chapter, int number)
     }
 }
 
+// Some of the spaces between words doubled or tripled, as a text justified by spaces has them.
+std::string Justified(const std::string& paragraph, TextRandom& random)
+{
+    std::string out;
+    for (const char c : paragraph) {
+        out += c;
+        if (c == ' ' && random.chance(0.15))
+            out += random.chance(0.7) ? " " : "  ";
+    }
+    return out;
+}
+
 // Each line after the first indented too.
 std::string Indented(const std::string& paragraph, const std::string& indent)
 {
@@ -468,13 +480,15 @@ std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string
     const char open = cyrillic ? (random.chance(0.8) ? '\xAB' : '\x84') : '\x93';
     const char close = cyrillic ? (open == '\xAB' ? '\xBB' : '\x93') : '\x94';
     // Layouts of a whole document, which texts of other kinds than documentation have: lines
-    // indented by a tab or by spaces, two spaces after a sentence, numbered paragraphs (verses,
-    // lists) and an attribution after each paragraph, as collections of quotations have them.
-    const bool indented = random.chance(0.12);
+    // indented by a tab or by spaces, two spaces after a sentence, lines justified by spaces,
+    // numbered paragraphs (verses, lists) and an attribution after each paragraph, as
+    // collections of quotations have them.
+    const bool indented = random.chance(0.2);
     const std::string indent = random.chance(0.5) ? "\t" : std::string(2 + random.next() % 6, ' ');
-    const bool doubleSpaced = random.chance(0.08);
-    const int numbering = random.chance(0.08) ? 1 + static_cast<int>(random.next() % 4) : 0;
-    const bool attributed = random.chance(0.06);
+    const bool doubleSpaced = random.chance(0.1);
+    const bool justified = random.chance(0.05);
+    const int numbering = random.chance(0.15) ? 1 + static_cast<int>(random.next() % 4) : 0;
+    const bool attributed = random.chance(0.1);
     const std::string attributionIndent =
         random.chance(0.6) ? "\t\t" : std::string(random.next() % 20, ' ');
 
@@ -513,6 +527,8 @@ std::string VaryDocument(const std::vector<std::string>& paragraphs, std::string
             paragraph = Uppercased(paragraph);
         if (doubleSpaced)
             ReplaceAll(paragraph, ". ", ".  ");
+        if (justified)
+            paragraph = Justified(paragraph, random);
         if (numbering > 0)
             paragraph = NumberLabel(numbering, chapter, number++) + paragraph;
         if (indented)
