@@ -2,6 +2,7 @@
 
 #include "analysis/ParallelFor.h"
 
+#include <algorithm>
 #include <mutex>
 
 // The model files go into the read-only data of the program as they are.
@@ -27,6 +28,8 @@ QUILLVANE_EMBED(quillvane_unspaced_sr, "sr-unspaced.qvm");
 QUILLVANE_EMBED(quillvane_unspaced_mk, "mk-unspaced.qvm");
 
 namespace {
+
+constexpr int ConcurrentBuilds = 3;
 
 struct Embedded
 {
@@ -114,10 +117,11 @@ BuiltInModels LoadBuiltInModels(std::span<const Language> languages, bool unspac
     const auto modelOf = [&](Language language) -> const LanguageModelResult& {
         return unspaced ? BuiltInUnspacedModel(language) : BuiltInModel(language);
     };
-    // Each model is built on a thread of its own: building is most of the time a guess in a
-    // language not used before takes.
+    // Several models are built at once: building is most of the time a guess in a language
+    // not used before takes. Three at a time: each needs several times its size while it is
+    // built.
     const int count = static_cast<int>(languages.size());
-    ParallelFor(count, count, [&](int i) { modelOf(languages[i]); });
+    ParallelFor(count, std::min(count, ConcurrentBuilds), [&](int i) { modelOf(languages[i]); });
     BuiltInModels loaded;
     for (const Language language : languages) {
         const LanguageModelResult& model = modelOf(language);

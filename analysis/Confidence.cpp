@@ -1,20 +1,30 @@
 #include "analysis/Confidence.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Logistic calibration fit by `guess-accuracy --fit-confidence` over the tuning texts (prose of
-// the training packages kept out of the models), all 256 bytes scrambled, 128 B to 8 KiB.
+// Logistic calibration fit by `guess-accuracy --texts BUILD/tuning --fit-confidence` over the
+// tuning texts (prose of the training packages kept out of the models), all 256 bytes
+// scrambled, 128 B to 8 KiB.
 constexpr double Intercept = 0.0;
 constexpr double MarginWeight = 1.0;
 constexpr double CountWeight = 0.0;
+constexpr double BitsWeight = 0.0;
+constexpr double MarginLimit = 30.0;
 
 } // namespace
 
-double CalibratedConfidence(double margin, std::uint64_t count)
+double ClippedMargin(double margin)
 {
-    const double logit = Intercept + MarginWeight * margin +
-                         CountWeight * std::log(static_cast<double>(count) + 1.0);
+    return std::clamp(margin, -MarginLimit, MarginLimit);
+}
+
+double CalibratedConfidence(double margin, std::uint64_t count, double bitsPerCharacter)
+{
+    const double logit = Intercept + MarginWeight * ClippedMargin(margin) +
+                         CountWeight * std::log(static_cast<double>(count) + 1.0) +
+                         BitsWeight * bitsPerCharacter;
     return 1.0 / (1.0 + std::exp(-logit));
 }

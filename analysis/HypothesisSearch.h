@@ -14,6 +14,10 @@ struct Evaluated
     std::vector<std::uint8_t> characters;
     Score score = 0;
     bool cancelled = false;
+    // A search's result not yet refined over the whole text and polished (HypothesisSearch::
+    // Finish), its score over the whole text all the same: what a guess compares before it
+    // finishes only the one it keeps.
+    bool unfinished = false;
 };
 
 // The hypothesis numbers that keep the searches' random numbers apart: the standard tables

@@ -315,7 +315,8 @@ struct LanguageModelBuilder
         };
 
         // Dense tables for one to three symbols.
-        std::vector<double> p1(w), p2(w * w), p3(w * w * w);
+        std::vector<double> p1(w), p2(w * w);
+        std::vector<float> p3(w * w * w);
         for (std::uint64_t x = 0; x < w; ++x)
             p1[x] = unseen(1, x, 1.0 / static_cast<double>(w));
         for (std::size_t i = 0; i < levels[1].keys.size(); ++i)
@@ -440,8 +441,8 @@ struct LanguageModelBuilder
     }
 
     // A dense table of the probabilities of every n-gram of `n` symbols (2 or 3).
-    template <typename Unseen, typename Interpolated>
-    static void FillDense(std::vector<double>& p, std::uint64_t w, int n,
+    template <typename Probability, typename Unseen, typename Interpolated>
+    static void FillDense(std::vector<Probability>& p, std::uint64_t w, int n,
                           const std::array<Level, MaxModelOrder + 1>& levels,
                           const std::vector<double>& lower, const Unseen& unseen,
                           const Interpolated& interpolated, int threads)
@@ -449,11 +450,11 @@ struct LanguageModelBuilder
         const std::uint64_t suffixes = Power(w, n - 1);
         ParallelFor(static_cast<int>(w), threads, [&](int a) {
             for (std::uint64_t key = a * suffixes; key < (a + 1) * suffixes; ++key)
-                p[key] = unseen(n, key, lower[key % suffixes]);
+                p[key] = static_cast<Probability>(unseen(n, key, lower[key % suffixes]));
         });
         for (std::size_t i = 0; i < levels[n].keys.size(); ++i) {
             const std::uint64_t key = levels[n].keys[i];
-            p[key] = interpolated(n, i, lower[key % suffixes]);
+            p[key] = static_cast<Probability>(interpolated(n, i, lower[key % suffixes]));
         }
     }
 

@@ -139,7 +139,9 @@ public:
             // its result: their models are made meanwhile.
             m_others = std::async(std::launch::async,
                                   [] { return LoadBuiltInModels(OtherCyrillicLanguages()); });
-            for (const Language language : {Language::Russian, Language::English})
+            constexpr std::array<Language, 2> first = {Language::Russian, Language::English};
+            LoadBuiltInModels(first); // both made at once, then taken from the cache
+            for (const Language language : first)
                 AddLanguage(language);
         }
         std::uint64_t planned = 0;
@@ -210,8 +212,12 @@ public:
             BitsPerCharacter(chosen.best.evaluated.score, m_text.length) <= SpacedReadsBits)
             return;
         const std::size_t first = m_candidates.size();
-        for (std::size_t l = 0; l < first; ++l)
-            AddLanguage(Candidate(l).language, nullptr, true);
+        if (m_settings.language) {
+            AddLanguage(*m_settings.language, nullptr, true);
+        } else {
+            for (const Language language : {Language::Russian, Language::English})
+                AddLanguage(language, nullptr, true);
+        }
         if (!m_error.empty())
             return;
         // A text of more byte values than such a text has characters is none.
@@ -287,13 +293,25 @@ public:
         }
         if (better && !Cancelled()) {
             Reading& language = Candidate(first + *better);
-            const Hypothesis& free = language.searches.back();
-            Consider(language.best, free,
-                     m_search.Finish(free, nearby[*better].characters,
-                                     RefineHypothesisNumber + static_cast<int>(*better),
-                                     *language.model, m_settings.effort, m_meter.get()));
+            Consider(language.best, language.searches.back(),
+                     Unfinished(nearby[*better].characters, *language.model));
         }
         m_chosen = BestLanguage();
+    }
+
+    // The reading chosen, when a search found it, refined over the whole text and polished:
+    // done for it alone, once the languages are weighed.
+    void FinishChosen()
+    {
+        Reading& chosen = Candidate(m_chosen);
+        if (Cancelled() || !chosen.best.evaluated.unfinished)
+            return;
+        const Hypothesis hypothesis = chosen.best.hypothesis;
+        std::vector<std::uint8_t> characters = chosen.best.evaluated.characters;
+        chosen.best = {};
+        Consider(chosen.best, hypothesis,
+                 m_search.Finish(hypothesis, std::move(characters), m_number++, *chosen.model,
+                                 m_settings.effort, m_meter.get()));
     }
 
     // Writes the chosen explanation's entries and confidence into the result.
@@ -325,7 +343,8 @@ public:
             result.confidence[byte] =
                 std::isinf(result.margin[byte])
                     ? 1.0
-                    : CalibratedConfidence(result.margin[byte], m_text.byteCounts[local]);
+                    : CalibratedConfidence(result.margin[byte], m_text.byteCounts[local],
+                                           result.bitsPerCharacter);
         }
     }
 
@@ -392,11 +411,22 @@ private:
             if (Cancelled())
                 return;
             Reading& reading = Candidate(l);
-            Consider(reading.best, reading.searches.back(),
-                     m_search.Evaluate(reading.searches.back(), m_number++, *reading.model,
-                                       m_settings.effort, m_meter.get()));
+            const Evaluated searched = m_search.Search(reading.searches.back(), m_number++,
+                                                       *reading.model, m_settings.effort,
+                                                       m_meter.get());
+            if (!searched.cancelled)
+                Consider(reading.best, reading.searches.back(),
+                         Unfinished(searched.characters, *reading.model));
         }
         m_chosen = BestLanguage();
+    }
+
+    // A search's result as the readings are weighed before one is finished.
+    Evaluated Unfinished(std::vector<std::uint8_t> characters, const LanguageModel& model) const
+    {
+        Evaluated evaluated{std::move(characters), 0, false, true};
+        evaluated.score = m_search.ScoreOf(evaluated.characters, model);
+        return evaluated;
     }
 
     double CommonestByteShare() const
@@ -510,11 +540,12 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
     guess.TryStandardTables();
     if (!guess.Found())
         guess.SearchUpperHalf();
-    if (!guess.Found()) {
+    if (!guess.Found())
         guess.SearchEveryByte();
-        guess.SearchWithoutSpaces();
-    }
     guess.ReadInOtherCyrillicLanguages();
+    if (!guess.Found())
+        guess.SearchWithoutSpaces();
+    guess.FinishChosen();
     if (!guess.error().empty()) {
         result.error = guess.error();
         return result;

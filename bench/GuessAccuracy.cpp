@@ -22,6 +22,7 @@
 //   guess-accuracy --sample SIZE FILE [--sets NAME]
 //                                writes the first scrambled piece of that size to FILE, for
 //                                timing the decoder's --guess-table from outside
+#include "analysis/Confidence.h"
 #include "analysis/TableGuesser.h"
 #include "bench/GuessPieces.h"
 #include "table/CaseConversion.h"
@@ -106,6 +107,7 @@ struct Shown
     bool right;
     double margin;
     std::uint64_t count;
+    double bitsPerCharacter;
 };
 
 struct Figures
@@ -200,7 +202,7 @@ Figures Measure(const Set& set, std::size_t size, const Options& options, std::v
             const std::uint8_t b = permutation[c];
             if (guess.occurring[b] && std::isfinite(guess.margin[b]))
                 shown.push_back({guess.confidence[b], guess.table.entry(b) == std::string(1, c),
-                                 guess.margin[b], counts[b]});
+                                 guess.margin[b], counts[b], guess.bitsPerCharacter});
         }
     }
     return figures;
@@ -285,49 +287,66 @@ void PrintCalibration(std::vector<Shown> shown)
                       : 100.0);
 }
 
-// The calibration's constants that fit the entries best (logistic regression on the margin and
-// the log of the count, by Newton's method), printed for analysis/Confidence.cpp.
+// The calibration's constants that fit the entries best (logistic regression on the clipped
+// margin, the log of the count and the reading's bits per character, by damped Newton steps with
+// a little ridge), printed for analysis/Confidence.cpp.
 void FitConfidence(const std::vector<Shown>& shown)
 {
-    std::array<double, 3> w = {0, 1, 0};
+    constexpr int K = 4;
     const auto features = [](const Shown& s) {
-        return std::array<double, 3>{1.0, s.margin, std::log(static_cast<double>(s.count) + 1.0)};
+        return std::array<double, K>{1.0, ClippedMargin(s.margin),
+                                     std::log(static_cast<double>(s.count) + 1.0),
+                                     s.bitsPerCharacter};
     };
-    for (int iteration = 0; iteration < 50; ++iteration) {
-        std::array<double, 3> gradient{};
-        std::array<std::array<double, 3>, 3> hessian{};
+    std::array<double, K> w = {0, 0, 0, 0};
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        std::array<double, K> gradient{};
+        std::array<std::array<double, K + 1>, K> system{};
         for (const Shown& s : shown) {
             const auto x = features(s);
-            const double z = w[0] * x[0] + w[1] * x[1] + w[2] * x[2];
+            double z = 0;
+            for (int i = 0; i < K; ++i)
+                z += w[i] * x[i];
             const double p = 1 / (1 + std::exp(-z));
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < K; ++i) {
                 gradient[i] += (s.right - p) * x[i];
-                for (int j = 0; j < 3; ++j)
-                    hessian[i][j] += p * (1 - p) * x[i] * x[j];
+                for (int j = 0; j < K; ++j)
+                    system[i][j] += p * (1 - p) * x[i] * x[j];
             }
         }
-        // Solve hessian * step = gradient (3 x 3, Cramer's rule), with a little ridge.
-        for (int i = 0; i < 3; ++i)
-            hessian[i][i] += 1e-6;
-        const auto det = [](const std::array<std::array<double, 3>, 3>& m) {
-            return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                   m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-        };
-        const double d = det(hessian);
-        std::array<double, 3> step{};
-        for (int k = 0; k < 3; ++k) {
-            auto m = hessian;
-            for (int i = 0; i < 3; ++i)
-                m[i][k] = gradient[i];
-            step[k] = det(m) / d;
+        for (int i = 0; i < K; ++i) {
+            system[i][i] += 1e-3 * static_cast<double>(shown.size());
+            system[i][K] = gradient[i] - 1e-3 * static_cast<double>(shown.size()) * w[i];
         }
-        for (int k = 0; k < 3; ++k)
-            w[k] += step[k];
+        // Gaussian elimination with partial pivoting.
+        for (int c = 0; c < K; ++c) {
+            int pivot = c;
+            for (int r = c + 1; r < K; ++r) {
+                if (std::abs(system[r][c]) > std::abs(system[pivot][c]))
+                    pivot = r;
+            }
+            std::swap(system[c], system[pivot]);
+            for (int r = 0; r < K; ++r) {
+                if (r == c)
+                    continue;
+                const double f = system[r][c] / system[c][c];
+                for (int k = c; k <= K; ++k)
+                    system[r][k] -= f * system[c][k];
+            }
+        }
+        // Damped: a step of Newton's method from far off can overshoot.
+        double change = 0;
+        for (int i = 0; i < K; ++i) {
+            const double step = std::clamp(system[i][K] / system[i][i], -1.0, 1.0);
+            w[i] += step;
+            change += std::abs(step);
+        }
+        if (change < 1e-9)
+            break;
     }
     std::printf("\nFitted over %zu entries: Intercept = %.4f, MarginWeight = %.4f, CountWeight = "
-                "%.4f\n",
-                shown.size(), w[0], w[1], w[2]);
+                "%.4f, BitsWeight = %.4f\n",
+                shown.size(), w[0], w[1], w[2], w[3]);
 }
 
 int Usage()
