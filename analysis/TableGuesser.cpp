@@ -22,7 +22,7 @@ constexpr double ProbeEffort = 0.3;
 // this many nats per character of the better one, or when the better one scores more bits per
 // character than real text does.
 constexpr double CloseMerit = 0.15;
-constexpr double ProbeReadsWellBits = 3.8;
+constexpr double ProbeReadsWellBits = 4.2;
 // The guess reads this much text at most, which is far more than it needs to be sure (the 8 KiB
 // rows of the guess-accuracy table): from a longer one, stretches spread over the whole, so that
 // a text whose start is a table of contents or a listing is read by its body.
@@ -99,11 +99,14 @@ void Consider(Choice& best, const Hypothesis& hypothesis, Evaluated evaluated)
 // commonest have 9 to 14 % of a text of letters alone), or when it reads as well as real text
 // does with spaces, which letters alone never do (4 bits per character and more).
 constexpr double SpacedShare = 0.16;
-constexpr double SpacedReadsBits = 3.0;
+constexpr double SpacedReadsBits = 3.5;
 // A reading without spaces is taken only when it scores this many bits per character or fewer:
 // letters without spaces read as a language score 2.3 to 3.2 under the model of such text, and
 // a text with spaces read as one without them 4 or more.
 constexpr double UnspacedReadsBits = 3.8;
+
+// A text with its ASCII kept has at least this share of spaces, 0x20.
+constexpr double AsciiSpaceShare = 0.03;
 
 bool IsCyrillicLanguage(Language language)
 {
@@ -179,6 +182,10 @@ public:
     // the first language of Cyrillic letters.
     void SearchUpperHalf()
     {
+        // A text whose space is not 0x20 has its ASCII scrambled too.
+        if (m_text.localOf[' '] < 0 || static_cast<double>(m_text.byteCounts[m_text.localOf[' ']]) <
+                                           AsciiSpaceShare * static_cast<double>(m_text.length))
+            return;
         for (std::size_t l = 0; l < m_candidates.size() && !m_found; ++l) {
             Reading& language = Candidate(l);
             if (!IsCyrillicLanguage(language.language))
@@ -411,9 +418,9 @@ private:
             if (Cancelled())
                 return;
             Reading& reading = Candidate(l);
-            const Evaluated searched = m_search.Search(reading.searches.back(), m_number++,
-                                                       *reading.model, m_settings.effort,
-                                                       m_meter.get());
+            const Evaluated searched =
+                m_search.Search(reading.searches.back(), m_number++, *reading.model,
+                                m_settings.effort, m_meter.get());
             if (!searched.cancelled)
                 Consider(reading.best, reading.searches.back(),
                          Unfinished(searched.characters, *reading.model));
