@@ -8,10 +8,10 @@ namespace {
 // Logistic calibration fit by `guess-accuracy --texts BUILD/tuning --fit-confidence` over the
 // tuning texts (prose of the training packages kept out of the models), all 256 bytes
 // scrambled, 128 B to 8 KiB.
-constexpr double Intercept = 0.0;
-constexpr double MarginWeight = 1.0;
-constexpr double CountWeight = 0.0;
-constexpr double BitsWeight = 0.0;
+constexpr double Intercept = 1.4816;
+constexpr double MarginWeight = 0.1928;
+constexpr double CountWeight = -0.2407;
+constexpr double BitsWeight = -1.2300;
 constexpr double MarginLimit = 30.0;
 
 } // namespace

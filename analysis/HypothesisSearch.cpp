@@ -299,7 +299,8 @@ Evaluated HypothesisSearch::SearchNearby(const Hypothesis& hypothesis,
     if (hypothesis.standard || hypothesis.space.movable.empty())
         return {start, SampleScoreOf(start, model), false};
     const SearchSpace sampled = SampledSpace(hypothesis.space, m_coarse);
-    const Effort effort = EffortFor(m_coarse, m_text, sampled, model.order(), NearbyEffort);
+    const Effort effort =
+        EffortFor(m_coarse, m_text, sampled, model.order(), NearbyEffort * m_settings.effort);
     SearchPlan plan = effort.restart;
     for (SearchPlan::Stage& stage : plan.stages) {
         stage.startTemperature = NearbyTemperature;

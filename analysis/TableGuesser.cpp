@@ -23,6 +23,12 @@ constexpr double ProbeEffort = 0.3;
 // character than real text does.
 constexpr double CloseMerit = 0.15;
 constexpr double ProbeReadsWellBits = 4.2;
+// A shorter search that scores more bits per character than this reads nothing: real text
+// scores 2 to 4.5, a text of another language 5 to 5.5, random bytes 6 and more.
+constexpr double GiveUpBits = 6.0;
+// Not on shorter texts, whose shorter searches can miss even in a language: they are quick
+// to search in full anyway.
+constexpr std::uint64_t GiveUpLength = 400;
 // The guess reads this much text at most, which is far more than it needs to be sure (the 8 KiB
 // rows of the guess-accuracy table): from a longer one, stretches spread over the whole, so that
 // a text whose start is a table of contents or a listing is read by its body.
@@ -149,15 +155,18 @@ public:
         }
         std::uint64_t planned = 0;
         for (std::size_t l = 0; l < m_candidates.size(); ++l)
-            planned += m_search.PlannedWork(Candidate(l).searches.back(), *Candidate(l).model,
-                                            m_candidates.size() > 1 ? ProbeEffort : 0);
+            planned +=
+                m_search.PlannedWork(Candidate(l).searches.back(), *Candidate(l).model,
+                                     m_candidates.size() > 1 ? ProbeEffort * settings.effort : 0);
         for (const Hypothesis& hypothesis : Candidate(0).searches)
             planned += m_search.PlannedWork(hypothesis, *Candidate(0).model, settings.effort);
         m_meter = std::make_unique<WorkMeter>(planned, settings.progress);
     }
 
     const std::string& error() const { return m_error; }
-    bool Found() const { return m_found || Cancelled(); }
+    // A stage found the table, the text reads as no language, or the guess was stopped: the
+    // stages after it have nothing to add.
+    bool Found() const { return m_found || m_unreadable || Cancelled(); }
     bool Cancelled() const { return m_settings.cancel && m_settings.cancel->load(); }
 
     // The standard tables in every language; when one makes the text read as its language,
@@ -250,7 +259,8 @@ public:
     // table searched again nearby. The best reading decides the language.
     void ReadInOtherCyrillicLanguages()
     {
-        if (m_settings.language || Cancelled() || !IsCyrillicLanguage(Candidate(m_chosen).language))
+        if (m_settings.language || m_unreadable || Cancelled() ||
+            !IsCyrillicLanguage(Candidate(m_chosen).language))
             return;
         const Choice russian = Candidate(m_chosen).best;
         const bool unspaced = Candidate(m_chosen).unspaced;
@@ -311,7 +321,7 @@ public:
     void FinishChosen()
     {
         Reading& chosen = Candidate(m_chosen);
-        if (Cancelled() || !chosen.best.evaluated.unfinished)
+        if (m_unreadable || Cancelled() || !chosen.best.evaluated.unfinished)
             return;
         const Hypothesis hypothesis = chosen.best.hypothesis;
         std::vector<std::uint8_t> characters = chosen.best.evaluated.characters;
@@ -396,16 +406,28 @@ private:
             // full, and the others too when it does not read well or they come close.
             std::vector<double> merits(end - first);
             std::vector<double> bits(end - first);
+            std::vector<Evaluated> probes(end - first);
             for (std::size_t l = first; l < end && !Cancelled(); ++l) {
                 const Reading& reading = Candidate(l);
-                const Evaluated probe =
+                probes[l - first] =
                     m_search.Search(reading.searches.back(), ProbeHypothesisNumber, *reading.model,
-                                    ProbeEffort, m_meter.get());
-                merits[l - first] = Merit(reading.searches.back(), probe);
-                bits[l - first] = BitsPerCharacter(probe.score, m_search.sampleLength());
+                                    ProbeEffort * m_settings.effort, m_meter.get());
+                merits[l - first] = Merit(reading.searches.back(), probes[l - first]);
+                bits[l - first] =
+                    BitsPerCharacter(probes[l - first].score, m_search.sampleLength());
             }
             const std::size_t best =
                 std::max_element(merits.begin(), merits.end()) - merits.begin();
+            // A text that reads as no language in the shorter searches (random bytes, a
+            // compressed file) is given up early: the best of them is its reading.
+            if (bits[best] > GiveUpBits && m_text.length >= GiveUpLength) {
+                Reading& reading = Candidate(first + best);
+                Consider(reading.best, reading.searches.back(),
+                         Unfinished(std::move(probes[best].characters), *reading.model));
+                m_chosen = BestLanguage();
+                m_unreadable = true;
+                return;
+            }
             for (std::size_t k = 0; k < merits.size(); ++k) {
                 if (k == best || bits[best] > ProbeReadsWellBits ||
                     merits[best] - merits[k] < CloseMerit * m_search.sampleLength())
@@ -471,6 +493,7 @@ private:
     std::string m_error;
     std::size_t m_chosen = 0;
     bool m_found = false;
+    bool m_unreadable = false;
     int m_number = FirstSearchNumber;
 };
 

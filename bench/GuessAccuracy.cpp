@@ -18,7 +18,8 @@
 //                                line for each piece; --texts DIR reads the texts of DIR instead
 //                                (such as the tuning texts make models leaves in BUILD/tuning),
 //                                and --fit-confidence prints the calibration of the confidence
-//                                that fits the entries of the guesses best
+//                                that fits the entries of the guesses best; --dump-confidence
+//                                FILE writes each entry's margin, count, bits and rightness
 //   guess-accuracy --sample SIZE FILE [--sets NAME]
 //                                writes the first scrambled piece of that size to FILE, for
 //                                timing the decoder's --guess-table from outside
@@ -146,6 +147,7 @@ struct Options
     bool cryptograms = false;
     bool detail = false; // a line for each piece
     bool fitConfidence = false;
+    std::string dumpPath; // --dump-confidence: the entries, a line each, for fitting elsewhere
     std::string dir = ModelDirText("held-out");
     std::vector<std::string> sets;
     std::optional<Language> language;
@@ -351,10 +353,12 @@ void FitConfidence(const std::vector<Shown>& shown)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] "
-                         "[--letters] [--cryptograms] [--detail]\n"
-                         "                      [--texts DIR] [--fit-confidence] [PIECES]\n"
-                         "       guess-accuracy --sample SIZE FILE [--sets NAME]\n");
+    std::fprintf(stderr,
+                 "usage: guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] "
+                 "[--letters] [--cryptograms] [--detail]\n"
+                 "                      [--texts DIR] [--fit-confidence] [--dump-confidence FILE]\n"
+                 "                      [PIECES]\n"
+                 "       guess-accuracy --sample SIZE FILE [--sets NAME]\n");
     return 2;
 }
 
@@ -398,6 +402,8 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (argument == "--letters") {
             options.scrambling = Scrambling::CyrillicLetters;
+        } else if (argument == "--dump-confidence" && hasValue) {
+            options.dumpPath = argv[++i];
         } else if (argument == "--fit-confidence") {
             options.fitConfidence = true;
         } else if (argument == "--texts" && hasValue) {
@@ -429,6 +435,15 @@ int main(int argc, char** argv)
     }
     if (options.fitConfidence)
         FitConfidence(shown);
+    if (!options.dumpPath.empty()) {
+        if (std::FILE* out = std::fopen(options.dumpPath.c_str(), "w")) {
+            for (const Shown& entry : shown)
+                std::fprintf(out, "%.4f %llu %.4f %d\n", entry.margin,
+                             static_cast<unsigned long long>(entry.count), entry.bitsPerCharacter,
+                             entry.right ? 1 : 0);
+            std::fclose(out);
+        }
+    }
     PrintCalibration(std::move(shown));
     return 0;
 }

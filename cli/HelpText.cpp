@@ -46,10 +46,12 @@ Finding the table:
                          (default auto: the one that fits)
       --seed=N           the guess's random seed (default 1): the same seed
                          gives the same table
+      --confidence=FILE  with --guess-table, write how sure the guess is of
+                         each byte: a line "XX p" each (- for standard output)
       --crib=WORD        list where the input may hold WORD: every stretch
                          whose bytes repeat where WORD's letters do, with the
-                         entries it implies; with --guess-table, start the
-                         guess from the most frequent such stretch
+                         entries it implies; with --guess-table, keep the
+                         entries of the stretch that fits the guess best
       --crib-steps       with --crib, also require the codes to step as the
                          letters of WORD do
       --detect           name the standard code page each input is in, with
