@@ -309,9 +309,12 @@ struct LanguageModelBuilder
         };
         // The probability of an n-gram with no count of its own: its context's freed mass over
         // the lower order's probability, all of it when the context was never seen.
+        const auto freedShare = [&](int n, std::uint64_t context) {
+            const std::ptrdiff_t at = sums[n].Find(context);
+            return at < 0 ? 1.0 : sums[n].freed[at] / sums[n].total[at];
+        };
         const auto unseen = [&](int n, std::uint64_t key, double lower) {
-            const std::ptrdiff_t context = sums[n].Find(key / w);
-            return context < 0 ? lower : sums[n].freed[context] / sums[n].total[context] * lower;
+            return freedShare(n, key / w) * lower;
         };
 
         // Dense tables for one to three symbols.
@@ -321,9 +324,9 @@ struct LanguageModelBuilder
             p1[x] = unseen(1, x, 1.0 / static_cast<double>(w));
         for (std::size_t i = 0; i < levels[1].keys.size(); ++i)
             p1[levels[1].keys[i]] = interpolated(1, i, 1.0 / static_cast<double>(w));
-        FillDense(p2, w, 2, levels, p1, unseen, interpolated, threads);
+        FillDense(p2, w, 2, levels, p1, freedShare, interpolated, threads);
         if (order >= 3)
-            FillDense(p3, w, 3, levels, p2, unseen, interpolated, threads);
+            FillDense(p3, w, 3, levels, p2, freedShare, interpolated, threads);
         model->m_unigram.resize(w);
         model->m_bigram.resize(w * w);
         for (std::uint64_t x = 0; x < w; ++x)
@@ -440,17 +443,22 @@ struct LanguageModelBuilder
         }
     }
 
-    // A dense table of the probabilities of every n-gram of `n` symbols (2 or 3).
-    template <typename Probability, typename Unseen, typename Interpolated>
+    // A dense table of the probabilities of every n-gram of `n` symbols (2 or 3). The n-grams
+    // of one context follow each other, so its freed share is looked up once for all of them.
+    template <typename Probability, typename FreedShare, typename Interpolated>
     static void FillDense(std::vector<Probability>& p, std::uint64_t w, int n,
                           const std::array<Level, MaxModelOrder + 1>& levels,
-                          const std::vector<double>& lower, const Unseen& unseen,
+                          const std::vector<double>& lower, const FreedShare& freedShare,
                           const Interpolated& interpolated, int threads)
     {
         const std::uint64_t suffixes = Power(w, n - 1);
+        const std::uint64_t contexts = suffixes / w;
         ParallelFor(static_cast<int>(w), threads, [&](int a) {
-            for (std::uint64_t key = a * suffixes; key < (a + 1) * suffixes; ++key)
-                p[key] = static_cast<Probability>(unseen(n, key, lower[key % suffixes]));
+            for (std::uint64_t context = a * contexts; context < (a + 1) * contexts; ++context) {
+                const double freed = freedShare(n, context);
+                for (std::uint64_t key = context * w; key < (context + 1) * w; ++key)
+                    p[key] = static_cast<Probability>(freed * lower[key % suffixes]);
+            }
         });
         for (std::size_t i = 0; i < levels[n].keys.size(); ++i) {
             const std::uint64_t key = levels[n].keys[i];
