@@ -1,6 +1,7 @@
 // Arbitrary bytes for the guesser and the crib search: no crash, no hang, and the properties
 // they promise. The input is a flags byte, a crib of 0-8 bytes (its length first) and the text;
 // the guess runs with little effort on one thread, so an input takes about a second at most.
+#include "analysis/BuiltInModels.h"
 #include "analysis/Crib.h"
 #include "analysis/TableGuesser.h"
 #include "fuzz/Require.h"
@@ -11,12 +12,10 @@
 
 namespace {
 
-// The text guessed in one language, all 256 byte values included, takes up to about a second
-// under this build's sanitizers (1.3 s on a loaded machine). The choice between the languages
-// adds a short search of every byte in each whose work the settings' effort does not scale,
-// growing with the text's length and its distinct bytes: 0.5 s for 32 bytes, 45 s for 300
-// holding all 256 values; so it is given a short text. Both stay well within the 10 s a fuzzer
-// allows an input (scripts/run-fuzzers).
+// Guessed at this effort on one core under the sanitizers, the longest texts take up to 0.2 s,
+// all 256 byte values included, the choice between the languages too: far within the 10 s a
+// fuzzer allows an input (scripts/run-fuzzers). The choice reads the text in every language,
+// so it is given a shorter one.
 constexpr std::size_t MaxText = 300;
 constexpr std::size_t MaxChoiceText = 40;
 
@@ -49,11 +48,13 @@ void CheckCrib(std::string_view text, std::string_view word, const SubstitutionT
 
 } // namespace
 
-// The models are built once, before the first input, so that no input is charged with it.
+// The models a guess may use are built once, before the first input, so that no input is
+// charged with it: every language's, and the Russian and English ones of text without spaces.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    for (const Language language : Languages)
-        Require(BuiltInModel(language).model != nullptr, "the built-in models load");
+    Require(LoadBuiltInModels(Languages, false).error.empty(), "the built-in models load");
+    const Language unspaced[] = {Language::Russian, Language::English};
+    Require(LoadBuiltInModels(unspaced, true).error.empty(), "the built-in models load");
     return 0;
 }
 
