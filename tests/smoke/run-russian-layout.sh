@@ -40,7 +40,7 @@ expect_question() {
     [ -n "$question" ] || fail "no question after $1: the table was not changed back"
     xdotool windowfocus --sync "$question"
     xdotool key Escape
-    wait_question_gone || true
+    wait_question_gone || fail "the question stayed after Escape"
     xdotool windowfocus --sync "$window"
 }
 
