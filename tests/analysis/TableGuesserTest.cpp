@@ -107,6 +107,7 @@ TEST(TableGuesser, KeepsGivenEntries)
     const std::string scrambled = Scrambled(RussianProse(), permutation);
     GuessSettings settings;
     settings.start = PlainTable();
+    settings.language = Language::Russian;
     settings.effort = 0.3;
     const std::uint8_t space = permutation[' '];
     const std::uint8_t letterO = permutation[0xEE]; // о

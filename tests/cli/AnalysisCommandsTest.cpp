@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The guesses of tests that are not about the choice of language are given "--language ru":
+// with none, a Russian text is also read in each other language of Cyrillic letters, which
+// takes twice as long.
 namespace {
 
 std::string WithCrLf(const std::string& text)
@@ -123,7 +126,8 @@ TEST(GuessTable, RefusesACharsetFileThatCannotHoldIt)
     const TempFolder folder;
     const std::string scrambled = Scrambled(WithCrLf(RussianProse()), MovingLineBreaks(22));
     const std::string input = folder.write("in", scrambled);
-    const DecoderRun run = RunDecoder({{"--guess-table", folder.path("out.charset"), input}});
+    const DecoderRun run =
+        RunDecoder({{"--guess-table", folder.path("out.charset"), "--language", "ru", input}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Lines(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find(".tbl"), std::string::npos) << run.err;
@@ -160,9 +164,10 @@ TEST(GuessTable, WritesWhereOutputWould)
     const std::string input =
         folder.write("in", Scrambled(WithCrLf(RussianProse()), LettersMoved()));
     const std::string log = folder.write("log", "before\n");
-    const DecoderRun toStdout = RunDecoder({.arguments = {"--guess-table", "/dev/stdout", input},
-                                            .stdoutPath = log,
-                                            .appendToStdout = true});
+    const DecoderRun toStdout =
+        RunDecoder({.arguments = {"--guess-table", "/dev/stdout", "--language", "ru", input},
+                    .stdoutPath = log,
+                    .appendToStdout = true});
     EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
     const std::string written = ReadFile(log);
     ASSERT_TRUE(written.starts_with("before\n")) << written.substr(0, 100);
@@ -170,7 +175,8 @@ TEST(GuessTable, WritesWhereOutputWould)
     EXPECT_EQ(ReadCharset(written.substr(7), table).count(), 256u);
     EXPECT_GE(Accuracy(table, ReadFile(input), WithCrLf(RussianProse())), 0.98);
 
-    const DecoderRun toNull = RunDecoder({{"--guess-table", "/dev/null", input}});
+    const DecoderRun toNull =
+        RunDecoder({{"--guess-table", "/dev/null", "--language", "ru", input}});
     EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
     struct stat info = {};
     ASSERT_EQ(::stat("/dev/null", &info), 0);
@@ -187,7 +193,7 @@ TEST(GuessTable, KeepsTheGivenEntries)
     char line[32];
     std::snprintf(line, sizeof line, "%03d=#\r\n", space); // wrong on purpose
     const DecoderRun run =
-        RunDecoder({{"--guess-table", folder.path("out.tbl"), "-c",
+        RunDecoder({{"--guess-table", folder.path("out.tbl"), "--language", "ru", "-c",
                      folder.write("given.charset", line), folder.write("in", scrambled)}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("1 given"), std::string::npos) << run.err;
@@ -215,8 +221,8 @@ TEST(GuessTable, KeepsTheEntriesOfTheCrib)
 {
     const TempFolder folder;
     const std::string scrambled = Scrambled(RussianProse(), MovingLineBreaks(25));
-    const DecoderRun run = RunDecoder(
-        {{"--guess-table", folder.path("out.tbl"), "--crib", "qz", folder.write("in", scrambled)}});
+    const DecoderRun run = RunDecoder({{"--guess-table", folder.path("out.tbl"), "--language", "ru",
+                                        "--crib", "qz", folder.write("in", scrambled)}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const SubstitutionTable table = ReadTblFile(folder.path("out.tbl"));
     int kept = 0;
@@ -269,13 +275,13 @@ TEST(GuessTable, SaysWhenTheTextReadsAsNoLanguage)
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         noise += static_cast<char>(state >> 56);
     }
-    const DecoderRun run =
-        RunDecoder({{"--guess-table", folder.path("out.tbl"), folder.write("in", noise)}});
+    const DecoderRun run = RunDecoder(
+        {{"--guess-table", folder.path("out.tbl"), "--language", "ru", folder.write("in", noise)}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("does not make the text read as a language"), std::string::npos)
         << run.err;
     const DecoderRun prose =
-        RunDecoder({{"--guess-table", folder.path("prose.tbl"),
+        RunDecoder({{"--guess-table", folder.path("prose.tbl"), "--language", "ru",
                      folder.write("prose", Scrambled(RussianProse(), MovingLineBreaks(27)))}});
     EXPECT_EQ(prose.err.find("does not make the text read as a language"), std::string::npos)
         << prose.err;
@@ -480,10 +486,11 @@ TEST(GuessTable, ReadsAPipeAsItReadsTheFile)
     text += "\x01";
     const std::string scrambled = Scrambled(text, permutation);
     const std::string input = folder.write("in", scrambled);
-    const DecoderRun fromFile = RunDecoder({{"--guess-table", folder.path("file.tbl"), input}});
+    const DecoderRun fromFile =
+        RunDecoder({{"--guess-table", folder.path("file.tbl"), "--language", "ru", input}});
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
-    const DecoderRun fromPipe =
-        RunDecoder({{"--guess-table", folder.path("pipe.tbl"), "-"}, scrambled});
+    const DecoderRun fromPipe = RunDecoder(
+        {{"--guess-table", folder.path("pipe.tbl"), "--language", "ru", "-"}, scrambled});
     ASSERT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
     EXPECT_EQ(ReadFile(folder.path("file.tbl")), ReadFile(folder.path("pipe.tbl")));
     EXPECT_EQ(fromFile.err, fromPipe.err);
@@ -501,12 +508,12 @@ TEST(GuessTable, TheCribKeepsToItsSteps)
     const TempFolder folder;
     const std::string input = folder.write("in", Scrambled(RussianProse(), MovingLineBreaks(24)));
     const std::string noMatch = "no match of the crib fits";
-    const DecoderRun free =
-        RunDecoder({{"--guess-table", folder.path("a.tbl"), "--crib", "паромщик", input}});
+    const DecoderRun free = RunDecoder(
+        {{"--guess-table", folder.path("a.tbl"), "--language", "ru", "--crib", "паромщик", input}});
     EXPECT_EQ(free.exitCode, 0) << free.err;
     EXPECT_EQ(free.err.find(noMatch), std::string::npos) << free.err;
-    const DecoderRun stepped = RunDecoder(
-        {{"--guess-table", folder.path("b.tbl"), "--crib", "паромщик", "--crib-steps", input}});
+    const DecoderRun stepped = RunDecoder({{"--guess-table", folder.path("b.tbl"), "--language",
+                                            "ru", "--crib", "паромщик", "--crib-steps", input}});
     EXPECT_EQ(stepped.exitCode, 0) << stepped.err;
     EXPECT_NE(stepped.err.find(noMatch), std::string::npos) << stepped.err;
 }

@@ -294,6 +294,7 @@ void AnalysisWindowTest::aGuessIsAppliedAndUndoneKeepingGivenEntries()
     OpenAnalysis(f);
     GuessPanel& guess = Analysis(f).guess();
     QCOMPARE(guess.languageBox()->currentText(), QStringLiteral("определить"));
+    guess.setEffort(0.3);
     QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
     QVERIFY(guess.isRunning());
     QVERIFY(!guess.guessButton()->isEnabled());

@@ -40,7 +40,7 @@ expect_question() {
     [ -n "$question" ] || fail "no question after $1: the table was not changed back"
     xdotool windowfocus --sync "$question"
     xdotool key Escape
-    wait_question_gone || true
+    wait_question_gone || fail "the question stayed after Escape"
     xdotool windowfocus --sync "$window"
 }
 
@@ -53,7 +53,10 @@ for layout in us,ru ru; do
     window=$(find_main_window)
     # Set while the program is connected: the server forgets it once its last client goes.
     # xdotool presses a Cyrillic letter in the group that has it, which makes that group the
-    # active one for the key, as the user's layout switch does.
+    # active one for the key, as the user's layout switch does. Every key pressed is one the
+    # layout has ("ч" where a Latin letter would do): xdotool types any other by binding it to
+    # a spare keycode for the press and unbinding it at once, and a program that reads the
+    # keymap only after that, as a loaded machine makes it, gets no letter.
     setxkbmap -layout "$layout"
     xdotool windowfocus --sync "$window"
 
@@ -63,15 +66,15 @@ for layout in us,ru ru; do
     expect_scrolly 'abc\r\n\r\n' "Ctrl+A did not select the source pane's text"
 
     # Ctrl+F opens the find bar on the source pane, searched last, and its field takes the
-    # letters; Escape closes it and gives the pane the focus back, where "x" goes. Without the
-    # bar, the letters go nowhere and Escape ends the program: no scrolly.txt comes.
-    xdotool key ctrl+Cyrillic_a Cyrillic_ya Cyrillic_ya Escape x Tab Tab space
-    expect_scrolly 'abc\r\nx\r\n' "Ctrl+F and Escape: the find bar did not take the keys"
+    # letters; Escape closes it and gives the pane the focus back, where "ч" (0xF7) goes.
+    # Without the bar, the letters go nowhere and Escape ends the program: no scrolly.txt comes.
+    xdotool key ctrl+Cyrillic_a Cyrillic_ya Cyrillic_ya Escape Cyrillic_che Tab Tab space
+    expect_scrolly 'abc\r\n\367\r\n' "Ctrl+F and Escape: the find bar did not take the keys"
 
     # From the button, Tab reaches the slider, the substitution field, cell 0 and cell 1; a
     # letter there changes the table. Shift+Tab goes back to the button, which is no text
     # field, so that the keys undo and redo.
-    xdotool key Tab Tab Tab Tab x shift+Tab shift+Tab shift+Tab shift+Tab
+    xdotool key Tab Tab Tab Tab Cyrillic_che shift+Tab shift+Tab shift+Tab shift+Tab
     xdotool key ctrl+Cyrillic_ya ctrl+shift+Cyrillic_YA
     expect_question "Ctrl+Z and Ctrl+Shift+Z"
     still_running "Ctrl+Z and Ctrl+Shift+Z"

@@ -5,16 +5,22 @@
 work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" "${app_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# -displayfd lets the server choose a free display number and tell it. A test may set
-# xvfb_screen (WIDTHxHEIGHTxDEPTH) before sourcing this.
+# -displayfd lets the server choose a free display number and tell it once it takes clients;
+# reading it from a pipe waits for that, however long a loaded machine makes it, and ends
+# with nothing when the server ends first. A test may set xvfb_screen (WIDTHxHEIGHTxDEPTH)
+# before sourcing this.
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024x24}" -nolisten tcp 3>"$work/display" \
     2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+display=
+read -r display <"$work/display" || true
+if [ -z "$display" ]; then
+    echo "smoke: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$display"
 unset QT_QPA_PLATFORM
 
 # Ends the test with the message.
