@@ -294,7 +294,7 @@ void AnalysisWindowTest::aGuessIsAppliedAndUndoneKeepingGivenEntries()
     OpenAnalysis(f);
     GuessPanel& guess = Analysis(f).guess();
     QCOMPARE(guess.languageBox()->currentText(), QStringLiteral("определить"));
-    guess.setEffort(0.3);
+    guess.setEffort(0.5);
     QTest::mouseClick(guess.guessButton(), Qt::LeftButton);
     QVERIFY(guess.isRunning());
     QVERIFY(!guess.guessButton()->isEnabled());
