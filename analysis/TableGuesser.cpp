@@ -114,6 +114,24 @@ constexpr double UnspacedReadsBits = 3.8;
 // A text with its ASCII kept has at least this share of spaces, 0x20.
 constexpr double AsciiSpaceShare = 0.03;
 
+// Whether a table gives each byte of the text that is not given a character of its own: one
+// that reads two bytes alike (a keyboard layout, a Latin letter and the Cyrillic one it stands
+// for) cannot be the text's assignment, which gives every byte its own character.
+bool ReadsOneToOne(const SubstitutionTable& table, const TextNgrams& text, const Givens& givens)
+{
+    std::array<bool, 256> seen{};
+    for (int local = 0; local < text.size(); ++local) {
+        const std::string& entry = table.entry(text.bytes[local]);
+        if (givens.fixed[local] || entry.size() != 1)
+            continue;
+        const auto character = static_cast<std::uint8_t>(entry[0]);
+        if (seen[character])
+            return false;
+        seen[character] = true;
+    }
+    return true;
+}
+
 bool IsCyrillicLanguage(Language language)
 {
     return language != Language::English;
@@ -175,6 +193,8 @@ public:
     {
         for (Reading& language : m_candidates) {
             for (const StandardTable* standard : StandardTablesFor(UpperHalfShare(m_text))) {
+                if (!ReadsOneToOne(standard->table, m_text, language.givens))
+                    continue;
                 const Hypothesis hypothesis =
                     StandardHypothesis(*standard, m_text, language.givens);
                 Consider(language.best, hypothesis,

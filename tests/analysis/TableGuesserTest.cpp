@@ -290,6 +290,32 @@ TEST(TableGuesser, NamesAStandardCodePage)
     }
 }
 
+// A text typed in the Latin keyboard layout reads best through the layout's table, which also
+// reads the Cyrillic "д" the text holds once as the "д" of its "d": the guess does not give two
+// bytes one character.
+TEST(TableGuesser, TakesNoStandardTableThatReadsTwoBytesAlike)
+{
+    const auto layout = std::find_if(
+        StandardTables().begin(), StandardTables().end(), [](const StandardTable& standard) {
+            return standard.layout && standard.table.entry('d') == standard.table.entry(0xE4);
+        });
+    ASSERT_NE(layout, StandardTables().end());
+    const std::string original = Encodable(RussianProse(), layout->table);
+    std::string typed = Encoded(original, layout->table);
+    ASSERT_NE(typed.find('d'), std::string::npos);
+    typed += '\xE4';
+    GuessSettings settings;
+    settings.effort = 0.2;
+    const GuessResult guess = Guess(typed, settings);
+    EXPECT_NE(guess.method, GuessMethod::StandardTable);
+    std::set<std::string> seen;
+    for (int b = 0; b < 256; ++b) {
+        if (guess.occurring[b]) {
+            EXPECT_TRUE(seen.insert(guess.table.entry(static_cast<std::uint8_t>(b))).second) << b;
+        }
+    }
+}
+
 TEST(TableGuesser, ReadsATextWithOnlyItsCyrillicLettersScrambled)
 {
     std::array<std::uint8_t, 256> permutation;
