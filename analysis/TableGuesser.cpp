@@ -4,6 +4,8 @@
 #include "analysis/HypothesisSearch.h"
 #include "analysis/ParallelFor.h"
 #include "analysis/StandardTables.h"
+#include "analysis/TwoLetterEntries.h"
+#include "table/Decoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,6 +389,27 @@ public:
 
     const LanguageModel& model() const { return *Candidate(m_chosen).model; }
 
+    // `table` with the searched reading of the language, with spaces, written over the entries
+    // of the bytes searched; none when the language was not searched.
+    std::optional<SubstitutionTable> ReadingTable(Language language,
+                                                  const SubstitutionTable& table) const
+    {
+        for (const Reading& reading : m_candidates) {
+            const Choice& best = reading.best;
+            if (reading.language != language || reading.unspaced || best.hypothesis.standard ||
+                best.evaluated.characters.size() != static_cast<std::size_t>(m_text.size()))
+                continue;
+            SubstitutionTable read = table;
+            for (int local = 0; local < m_text.size(); ++local) {
+                if (!m_settings.fixed[m_text.bytes[local]])
+                    read.setEntry(m_text.bytes[local],
+                                  OneCharText(best.evaluated.characters[local]));
+            }
+            return read;
+        }
+        return std::nullopt;
+    }
+
 private:
     // The text read in one language: its explanations and the best so far.
     struct Reading
@@ -439,11 +462,13 @@ private:
             const std::size_t best =
                 std::max_element(merits.begin(), merits.end()) - merits.begin();
             // A text that reads as no language in the shorter searches (random bytes, a
-            // compressed file) is given up early: the best of them is its reading.
+            // compressed file) is given up early: they are its readings.
             if (bits[best] > GiveUpBits && m_text.length >= GiveUpLength) {
-                Reading& reading = Candidate(first + best);
-                Consider(reading.best, reading.searches.back(),
-                         Unfinished(std::move(probes[best].characters), *reading.model));
+                for (std::size_t k = 0; k < probes.size(); ++k) {
+                    Reading& reading = Candidate(first + k);
+                    Consider(reading.best, reading.searches.back(),
+                             Unfinished(std::move(probes[k].characters), *reading.model));
+                }
                 m_chosen = BestLanguage();
                 m_unreadable = true;
                 return;
@@ -559,6 +584,85 @@ void GiveEveryByteACharacter(GuessResult& result, const TextNgrams& text,
     }
 }
 
+// A text that still reads as no language may give its commonest letter pairs a byte each (a
+// game script's tiles). One long enough to tell, with a byte as common as a space and fewer byte
+// values than random bytes have, is searched again with entries of two letters, which are kept
+// when they make the whole read as the language.
+constexpr std::uint64_t TwoLetterLength = 1024;
+constexpr int TwoLetterMostBytes = 200;
+constexpr double TwoLetterSpaceShare = 0.08;
+
+void TryTwoLetterEntries(GuessResult& result, std::span<const std::string_view> searched,
+                         const TextNgrams& text, const std::array<std::uint64_t, 256>& counts,
+                         const Guess& guess, const GuessSettings& settings)
+{
+    if (guess.model().unspaced() || result.method == GuessMethod::StandardTable ||
+        result.bitsPerCharacter <= ReadsAsLanguageBits || text.length < TwoLetterLength ||
+        text.size() > TwoLetterMostBytes ||
+        static_cast<double>(*std::max_element(text.byteCounts.begin(), text.byteCounts.end())) <
+            TwoLetterSpaceShare * static_cast<double>(text.length))
+        return;
+    std::string joined;
+    for (const std::string_view stretch : searched)
+        joined += stretch;
+    // A text that reads as no language names none: with none given, it is searched in Russian
+    // and in English at once, each from its own reading. (The other reading covers the bytes
+    // searched, so it is tried only when they are every byte of the input.)
+    std::vector<Language> languages = {result.language};
+    std::vector<SubstitutionTable> starts = {result.table};
+    bool searchedAll = true;
+    for (int b = 0; b < 256; ++b)
+        searchedAll = searchedAll && (counts[b] == 0 || text.localOf[b] >= 0);
+    for (const Language language : {Language::Russian, Language::English}) {
+        if (settings.language || language == result.language || !searchedAll)
+            continue;
+        if (std::optional<SubstitutionTable> start = guess.ReadingTable(language, result.table)) {
+            languages.push_back(language);
+            starts.push_back(std::move(*start));
+        }
+    }
+    const BuiltInModels loaded = LoadBuiltInModels(languages);
+    if (!loaded.error.empty())
+        return;
+    struct Found
+    {
+        TwoLetterResult entries;
+        double bits = HUGE_VAL;
+    };
+    std::vector<Found> found(languages.size());
+    ParallelFor(static_cast<int>(languages.size()), static_cast<int>(languages.size()), [&](int l) {
+        const LanguageModel& model = *loaded.models[l];
+        found[l].entries =
+            FindTwoLetterEntries(joined, starts[l], settings.fixed, model, settings.seed,
+                                 settings.effort, settings.threads, settings.cancel);
+        if (found[l].entries.pairs > 0) {
+            const std::string decoded = Decode(joined, found[l].entries.table);
+            found[l].bits = BitsPerCharacter(model.ScoreText(decoded), decoded.size());
+        }
+    });
+    const std::size_t l =
+        std::min_element(found.begin(), found.end(),
+                         [](const Found& x, const Found& y) { return x.bits < y.bits; }) -
+        found.begin();
+    const TwoLetterResult& best = found[l].entries;
+    if (best.cancelled || found[l].bits > ReadsAsLanguageBits)
+        return;
+    result.table = best.table;
+    result.language = languages[l];
+    result.method = GuessMethod::TwoLetterEntries;
+    result.bitsPerCharacter = found[l].bits;
+    for (int local = 0; local < text.size(); ++local) {
+        const std::uint8_t byte = text.bytes[local];
+        if (!best.searched[byte])
+            continue;
+        result.margin[byte] = best.margin[byte];
+        result.confidence[byte] =
+            std::isinf(best.margin[byte])
+                ? 1.0
+                : CalibratedConfidence(best.margin[byte], text.byteCounts[local], found[l].bits);
+    }
+}
+
 } // namespace
 
 GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSettings& settings)
@@ -606,6 +710,7 @@ GuessResult GuessTable(std::span<const std::string_view> texts, const GuessSetti
     }
     guess.WriteResult(result);
     GiveEveryByteACharacter(result, text, counts, guess.model(), settings);
+    TryTwoLetterEntries(result, searched, text, counts, guess, settings);
     if (guess.Cancelled()) {
         result.cancelled = true;
         result.table = settings.start;

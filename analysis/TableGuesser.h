@@ -45,6 +45,7 @@ enum class GuessMethod
     AsciiKept,         // only the upper half 0x80-0xFF searched
     AllBytesScrambled, // every byte searched
     WithoutSpaces,     // every byte searched, as a text without spaces, tabs or line breaks
+    TwoLetterEntries,  // every byte searched, some bytes given a pair of letters each
 };
 
 struct GuessResult

@@ -95,10 +95,10 @@ std::string Shown(const CommandLine& line, std::string_view text)
     return TextCharset::ForReports(line.utf8).Text(text);
 }
 
-// A character as EscapeText shows it, without the quotes.
-std::string EscapedCharacter(std::uint8_t character)
+// An entry as EscapeText shows it, without the quotes.
+std::string EscapedEntry(std::string_view entry)
 {
-    const std::string escaped = EscapeText(OneCharText(character));
+    const std::string escaped = EscapeText(entry);
     return escaped.substr(1, escaped.size() - 2);
 }
 
@@ -122,7 +122,7 @@ std::string DescribeMatch(const CommandLine& line, const CribPlace& place, std::
         out += Hex(static_cast<std::uint8_t>(text[place.at + k])) + (k + 1 < wordLength ? " " : "");
     out += " ";
     for (const CribMatch::Entry& entry : match.entries)
-        out += " " + Hex(entry.byte) + "=" + EscapedCharacter(entry.character);
+        out += " " + Hex(entry.byte) + "=" + EscapedEntry(OneCharText(entry.character));
     const std::size_t from = place.at >= ContextBytes ? place.at - ContextBytes : 0;
     const std::size_t to = std::min(text.size(), place.at + wordLength + ContextBytes);
     std::string decoded;
@@ -256,6 +256,8 @@ std::string MethodName(const GuessResult& guess)
         return "all bytes scrambled";
     case GuessMethod::WithoutSpaces:
         return "all bytes scrambled, a text without spaces";
+    case GuessMethod::TwoLetterEntries:
+        return "all bytes scrambled, some bytes two letters";
     case GuessMethod::StandardTable:
         return guess.standardTable;
     case GuessMethod::EmptyText:
@@ -290,7 +292,7 @@ Result<void> PrintSummary(const GuessResult& guess, const GivenTable& given)
         const auto byte = static_cast<std::uint8_t>(unsure[i]);
         char score[16];
         std::snprintf(score, sizeof score, " %.0f%%", 100 * guess.confidence[byte]);
-        summary += " " + Hex(byte) + "=" + EscapedCharacter(guess.table.entry(byte)[0]) + score;
+        summary += " " + Hex(byte) + "=" + EscapedEntry(guess.table.entry(byte)) + score;
     }
     summary += "\n";
     if (!WriteAll(STDERR_FILENO, TextCharset::Locale().Text(summary)))

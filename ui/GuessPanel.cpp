@@ -42,6 +42,8 @@ QString MethodName(const GuessResult& guess)
         return QStringLiteral("переставлены все байты");
     case GuessMethod::WithoutSpaces:
         return QStringLiteral("переставлены все байты, текст без пробелов");
+    case GuessMethod::TwoLetterEntries:
+        return QStringLiteral("переставлены все байты, в иных по две буквы");
     case GuessMethod::StandardTable:
         return ToWidgetText(guess.standardTable);
     case GuessMethod::EmptyText:
