@@ -55,35 +55,6 @@ Unit UnitOf(std::string text, const LanguageModel& model)
     return unit;
 }
 
-// The commonest pairs of small letters of the language: P(first) P(second | first).
-std::vector<std::string> CommonPairs(const LanguageModel& model)
-{
-    std::vector<std::uint8_t> letters;
-    for (int c = 1; c < 256; ++c) {
-        const auto code = static_cast<std::uint8_t>(c);
-        if (IsLetter1251(code) && ToLower1251(code) == code && model.symbolOf(code) != 0 &&
-            model.frequency(code) > 0)
-            letters.push_back(code);
-    }
-    std::vector<std::pair<double, std::string>> pairs;
-    for (const std::uint8_t a : letters) {
-        for (const std::uint8_t b : letters) {
-            const std::uint8_t symbols[2] = {static_cast<std::uint8_t>(model.symbolOf(a)),
-                                             static_cast<std::uint8_t>(model.symbolOf(b))};
-            const double p = model.frequency(a) * std::exp(model.SymbolScore(symbols, 2) /
-                                                           static_cast<double>(ScoreUnitsPerNat));
-            pairs.emplace_back(p, std::string{static_cast<char>(a), static_cast<char>(b)});
-        }
-    }
-    const std::size_t kept = std::min<std::size_t>(CandidatePairs, pairs.size());
-    std::partial_sort(pairs.begin(), pairs.begin() + kept, pairs.end(),
-                      [](const auto& x, const auto& y) { return x.first > y.first; });
-    std::vector<std::string> common;
-    for (std::size_t i = 0; i < kept; ++i)
-        common.push_back(pairs[i].second);
-    return common;
-}
-
 // Simulated annealing over which unit each movable byte stands for, scoring the sample by its
 // symbols with two of context. A change of one byte's unit changes the score of the positions
 // where it occurs and of the `Context` after each; the score of every position is kept, so a
@@ -301,6 +272,34 @@ private:
 
 } // namespace
 
+std::vector<std::string> CommonLetterPairs(const LanguageModel& model, int count)
+{
+    std::vector<std::uint8_t> letters;
+    for (int c = 1; c < 256; ++c) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (IsLetter1251(code) && ToLower1251(code) == code && model.symbolOf(code) != 0 &&
+            model.frequency(code) > 0)
+            letters.push_back(code);
+    }
+    std::vector<std::pair<double, std::string>> pairs;
+    for (const std::uint8_t a : letters) {
+        for (const std::uint8_t b : letters) {
+            const std::uint8_t symbols[2] = {static_cast<std::uint8_t>(model.symbolOf(a)),
+                                             static_cast<std::uint8_t>(model.symbolOf(b))};
+            const double p = model.frequency(a) * std::exp(model.SymbolScore(symbols, 2) /
+                                                           static_cast<double>(ScoreUnitsPerNat));
+            pairs.emplace_back(p, std::string{static_cast<char>(a), static_cast<char>(b)});
+        }
+    }
+    const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(count), pairs.size());
+    std::partial_sort(pairs.begin(), pairs.begin() + kept, pairs.end(),
+                      [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<std::string> common;
+    for (std::size_t i = 0; i < kept; ++i)
+        common.push_back(pairs[i].second);
+    return common;
+}
+
 TwoLetterResult FindTwoLetterEntries(std::string_view text, const SubstitutionTable& start,
                                      const std::bitset<SubstitutionTable::Size>& fixed,
                                      const LanguageModel& model, std::uint64_t seed, double effort,
@@ -347,7 +346,7 @@ TwoLetterResult FindTwoLetterEntries(std::string_view text, const SubstitutionTa
         if (!characterTaken[c] && model.symbolOf(static_cast<std::uint8_t>(c)) != 0)
             units.push_back(UnitOf(std::string(1, static_cast<char>(c)), model));
     }
-    for (std::string& pair : CommonPairs(model))
+    for (std::string& pair : CommonLetterPairs(model, CandidatePairs))
         units.push_back(UnitOf(std::move(pair), model));
 
     // The restarts run on threads of their own, each from the table it was given; the best

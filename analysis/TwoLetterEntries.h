@@ -7,7 +7,9 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // A game script often gives the commonest letter pairs of its language a byte each (its
 // "tiles"), so that a byte stands for two letters. Read one letter per byte, such a text reads
@@ -23,6 +25,10 @@ struct TwoLetterResult
     std::array<double, SubstitutionTable::Size> margin{};
     bool cancelled = false;
 };
+
+// The `count` commonest pairs of small letters of the language, commonest first, by the model:
+// P(first) P(second | first).
+std::vector<std::string> CommonLetterPairs(const LanguageModel& model, int count);
 
 // Searches the entries of one character of `text`'s bytes that are not `fixed` again, each one
 // character or one of the language's commonest letter pairs, from those of `start`: no two the

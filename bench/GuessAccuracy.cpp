@@ -6,7 +6,7 @@
 // each entry tells right from wrong.
 //
 //   guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] [--letters] [--cryptograms]
-//                  [PIECES]
+//                  [--tiles] [PIECES]
 //                                10 pieces per size by default; make bench runs it. --sets
 //                                picks texts by name ("ru-literature,uk-prose"), --sizes the
 //                                sizes in bytes; --language gives the guess the language, as
@@ -14,7 +14,11 @@
 //                                only the Cyrillic letters 0xC0-0xFF instead of all 256 bytes;
 //                                --cryptograms makes each piece its letters alone, in small
 //                                letters, SIZE letters long (a classical cryptogram), by
-//                                default 150, 250, 400, 500 and 800 letters; --detail prints a
+//                                default 150, 250, 400, 500 and 800 letters; --tiles writes
+//                                each piece with the 40 commonest letter pairs of its language
+//                                a byte each (a game script's tiles), scored as the share of
+//                                characters given back, by default at 2 and 8 KiB of text;
+//                                --detail prints a
 //                                line for each piece; --texts DIR reads the texts of DIR instead
 //                                (such as the tuning texts make models leaves in BUILD/tuning),
 //                                and --fit-confidence prints the calibration of the confidence
@@ -23,8 +27,10 @@
 //   guess-accuracy --sample SIZE FILE [--sets NAME]
 //                                writes the first scrambled piece of that size to FILE, for
 //                                timing the decoder's --guess-table from outside
+#include "AnalysisTexts.h"
 #include "analysis/Confidence.h"
 #include "analysis/TableGuesser.h"
+#include "analysis/TwoLetterEntries.h"
 #include "bench/GuessPieces.h"
 #include "table/CaseConversion.h"
 #include "table/Presets.h"
@@ -38,6 +44,7 @@
 #include <filesystem>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,10 +148,20 @@ std::string LettersOf(const std::string& text, std::size_t size)
     return letters;
 }
 
+const std::vector<std::size_t> TileSizes = {2048, 8192};
+constexpr int TilePairs = 40;
+
+// The target of a text of tiles: 90 % of its characters back at 8 KiB.
+Targets TileTargets(std::size_t size)
+{
+    return {size >= 8192 ? 90.0 : 0, 0};
+}
+
 struct Options
 {
     std::vector<std::size_t> sizes = DefaultSizes;
     bool cryptograms = false;
+    bool tiles = false;
     bool detail = false; // a line for each piece
     bool fitConfidence = false;
     std::string dumpPath; // --dump-confidence: the entries, a line each, for fitting elsewhere
@@ -165,10 +182,18 @@ Figures Measure(const Set& set, std::size_t size, const Options& options, std::v
             piece = LettersOf(piece, size);
     }
     const std::optional<Language> expected = FindLanguage(set.name.substr(0, set.name.find('-')));
+    std::set<std::string> tiles;
+    if (options.tiles && expected) {
+        const std::vector<std::string> pairs =
+            CommonLetterPairs(*BuiltInModel(*expected).model, TilePairs);
+        tiles.insert(pairs.begin(), pairs.end());
+    }
     for (int i = 0; i < options.pieces; ++i) {
         const std::string& original = originals[i];
         const auto permutation = SeededPermutation(options.scrambling, size * 101 + i);
-        const std::string raw = Scramble(original, permutation);
+        const TileText tiled =
+            options.tiles ? TileEncoded(original, tiles, size * 101 + i) : TileText{};
+        const std::string raw = options.tiles ? tiled.bytes : Scramble(original, permutation);
         GuessSettings settings;
         ApplyPreset(settings.start, PresetType::Plain);
         settings.language = options.language;
@@ -177,7 +202,8 @@ Figures Measure(const Set& set, std::size_t size, const Options& options, std::v
         const GuessResult guess = GuessTable({&view, 1}, settings);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double accuracy = GuessAccuracy(guess.table, raw, original);
+        const double accuracy = options.tiles ? 100 * CharactersGivenBack(guess.table, tiled)
+                                              : GuessAccuracy(guess.table, raw, original);
         figures.mean += accuracy / options.pieces;
         figures.worst = std::min(figures.worst, accuracy);
         figures.meanSeconds += seconds / options.pieces;
@@ -195,6 +221,8 @@ Figures Measure(const Set& set, std::size_t size, const Options& options, std::v
                             decoded.c_str());
             }
         }
+        if (options.tiles)
+            continue;
         // The entries of the bytes the piece has: the original character of byte b is the one
         // the permutation took to b.
         std::array<std::uint64_t, 256> counts{};
@@ -222,8 +250,9 @@ void PrintSet(const Set& set, const Options& options, std::vector<Shown>& shown)
                 "language wrong");
     for (const std::size_t size : options.sizes) {
         const Figures f = Measure(set, size, options, shown);
-        const Targets targets =
-            options.cryptograms ? CryptogramTargets(set.name, size) : TargetsFor(set.name, size);
+        const Targets targets = options.cryptograms ? CryptogramTargets(set.name, size)
+                                : options.tiles     ? TileTargets(size)
+                                                    : TargetsFor(set.name, size);
         char mean[64], worst[64];
         if (targets.mean > 0)
             std::snprintf(mean, sizeof mean, "%6.2f (%5.1f) %s", f.mean, targets.mean,
@@ -355,7 +384,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: guess-accuracy [--sets LIST] [--sizes LIST] [--language CODE] "
-                 "[--letters] [--cryptograms] [--detail]\n"
+                 "[--letters] [--cryptograms] [--tiles] [--detail]\n"
                  "                      [--texts DIR] [--fit-confidence] [--dump-confidence FILE]\n"
                  "                      [PIECES]\n"
                  "       guess-accuracy --sample SIZE FILE [--sets NAME]\n");
@@ -414,6 +443,10 @@ int main(int argc, char** argv)
             options.cryptograms = true;
             if (options.sizes == DefaultSizes)
                 options.sizes = CryptogramSizes;
+        } else if (argument == "--tiles") {
+            options.tiles = true;
+            if (options.sizes == DefaultSizes)
+                options.sizes = TileSizes;
         } else if (!argument.empty() && std::isdigit(static_cast<unsigned char>(argument[0]))) {
             options.pieces = std::max(1, std::atoi(argument.c_str()));
         } else {
@@ -426,7 +459,9 @@ int main(int argc, char** argv)
     std::printf("%d pieces per size, %s%s; accuracy in %% of characters (target)\n", options.pieces,
                 options.scrambling == Scrambling::AllBytes ? "all 256 bytes scrambled"
                                                            : "Cyrillic letters scrambled",
-                options.cryptograms ? ", letters alone (sizes in letters)" : "");
+                options.cryptograms ? ", letters alone (sizes in letters)"
+                : options.tiles     ? ", the commonest letter pairs a byte each"
+                                    : "");
     std::vector<Shown> shown;
     for (const Set& set : TextSets(options.dir)) {
         if (options.sets.empty() ||

@@ -13,56 +13,12 @@
 
 namespace {
 
-// A text as a game script with tiles writes it: each of the language's commonest letter pairs
-// one byte, every other character one byte, the bytes in a seeded random order. `units` gets
-// what each byte stands for.
-std::string TileEncoded(std::string_view text, std::uint64_t seed,
-                        std::map<std::uint8_t, std::string>& units)
+// The text with the 40 commonest Russian letter pairs a byte each.
+TileText RussianTiles(std::string_view text, std::uint64_t seed)
 {
-    const LanguageModel& model = *BuiltInModel(Language::Russian).model;
-    std::vector<std::pair<double, std::string>> pairs;
-    for (int a = 0xE0; a <= 0xFF; ++a) {
-        for (int b = 0xE0; b <= 0xFF; ++b) {
-            const std::uint8_t symbols[2] = {static_cast<std::uint8_t>(model.symbolOf(a)),
-                                             static_cast<std::uint8_t>(model.symbolOf(b))};
-            pairs.emplace_back(model.frequency(a) *
-                                   std::exp(model.SymbolScore(symbols, 2) / 1000.0),
-                               std::string{static_cast<char>(a), static_cast<char>(b)});
-        }
-    }
-    std::sort(pairs.rbegin(), pairs.rend());
-    std::set<std::string> tiles;
-    for (std::size_t i = 0; i < 40; ++i)
-        tiles.insert(pairs[i].second);
-
-    const std::array<std::uint8_t, 256> order = RandomPermutation(seed);
-    std::map<std::string, std::uint8_t> byteOf;
-    std::string encoded;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = tiles.count(std::string(text.substr(i, 2))) ? 2 : 1;
-        const std::string unit(text.substr(i, length));
-        if (!byteOf.count(unit)) {
-            const std::uint8_t byte = order[byteOf.size()];
-            byteOf[unit] = byte;
-            units[byte] = unit;
-        }
-        encoded += static_cast<char>(byteOf[unit]);
-        i += length;
-    }
-    return encoded;
-}
-
-// The share of the text's characters that the table gives back, byte by byte.
-double CharactersGivenBack(const SubstitutionTable& table, std::string_view encoded,
-                           const std::map<std::uint8_t, std::string>& units)
-{
-    double right = 0, all = 0;
-    for (const char c : encoded) {
-        const std::string& unit = units.at(static_cast<std::uint8_t>(c));
-        all += static_cast<double>(unit.size());
-        right += table.entry(static_cast<std::uint8_t>(c)) == unit ? unit.size() : 0;
-    }
-    return right / all;
+    const std::vector<std::string> pairs =
+        CommonLetterPairs(*BuiltInModel(Language::Russian).model, 40);
+    return TileEncoded(text, {pairs.begin(), pairs.end()}, seed);
 }
 
 const std::string& TwoProses()
@@ -73,17 +29,16 @@ const std::string& TwoProses()
 
 TEST(TwoLetterEntries, TheGuessReadsATextOfTiles)
 {
-    std::map<std::uint8_t, std::string> units;
-    const std::string encoded = TileEncoded(TwoProses(), 3, units);
+    const TileText tiles = RussianTiles(TwoProses(), 3);
     GuessSettings settings;
     settings.start = PlainTable();
-    const std::string_view text = encoded;
+    const std::string_view text = tiles.bytes;
     const GuessResult guess = GuessTable({&text, 1}, settings);
     EXPECT_EQ(guess.method, GuessMethod::TwoLetterEntries);
     EXPECT_EQ(guess.language, Language::Russian);
-    EXPECT_GE(CharactersGivenBack(guess.table, encoded, units), 0.9);
+    EXPECT_GE(CharactersGivenBack(guess.table, tiles), 0.9);
     std::set<std::string> seen;
-    for (const auto& [byte, unit] : units) {
+    for (const auto& [byte, unit] : tiles.units) {
         const std::string& entry = guess.table.entry(byte);
         EXPECT_TRUE(entry.size() == 1 || entry.size() == 2) << int(byte);
         EXPECT_TRUE(seen.insert(entry).second) << int(byte);
@@ -107,8 +62,8 @@ TEST(TwoLetterEntries, AnOrdinaryTextGetsNoPairs)
 // Fixed entries stay, and no other byte takes their characters, even where that reads better.
 TEST(TwoLetterEntries, KeepsFixedEntriesAndTheirCharacters)
 {
-    std::map<std::uint8_t, std::string> units;
-    const std::string encoded = TileEncoded(TwoProses(), 7, units);
+    const TileText tiles = RussianTiles(TwoProses(), 7);
+    const std::map<std::uint8_t, std::string>& units = tiles.units;
     // Each byte starts as its unit's first letter, or when another byte has that, as a sign.
     SubstitutionTable start = PlainTable();
     std::set<char> used = {Windows1251("а")[0]};
@@ -138,7 +93,7 @@ TEST(TwoLetterEntries, KeepsFixedEntriesAndTheirCharacters)
     start.setEntry(absent, Windows1251("а"));
     fixed[absent] = true;
     const TwoLetterResult found = FindTwoLetterEntries(
-        encoded, start, fixed, *BuiltInModel(Language::Russian).model, 1, 1, 0);
+        tiles.bytes, start, fixed, *BuiltInModel(Language::Russian).model, 1, 1, 0);
     EXPECT_GT(found.pairs, 0);
     EXPECT_EQ(found.table.entry(o->first), "#");
     EXPECT_EQ(found.table.entry(absent), Windows1251("а"));

@@ -145,3 +145,32 @@ double Accuracy(const SubstitutionTable& table, std::string_view raw, std::strin
     return original.empty() ? 1.0
                             : static_cast<double>(right) / static_cast<double>(original.size());
 }
+
+TileText TileEncoded(std::string_view text, const std::set<std::string>& tiles, std::uint64_t seed)
+{
+    const std::array<std::uint8_t, 256> order = RandomPermutation(seed);
+    std::map<std::string, std::uint8_t> byteOf;
+    TileText encoded;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = tiles.count(std::string(text.substr(i, 2))) ? 2 : 1;
+        const std::string unit(text.substr(i, length));
+        const auto [at, added] = byteOf.emplace(unit, order[byteOf.size() % 256]);
+        if (added)
+            encoded.units[at->second] = unit;
+        encoded.bytes += static_cast<char>(at->second);
+        i += length;
+    }
+    return encoded;
+}
+
+double CharactersGivenBack(const SubstitutionTable& table, const TileText& text)
+{
+    double right = 0, all = 0;
+    for (const char c : text.bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const std::string& unit = text.units.at(byte);
+        all += static_cast<double>(unit.size());
+        right += table.entry(byte) == unit ? static_cast<double>(unit.size()) : 0;
+    }
+    return all > 0 ? right / all : 1.0;
+}

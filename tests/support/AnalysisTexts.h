@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,3 +35,16 @@ double Accuracy(const SubstitutionTable& table, std::string_view raw, std::strin
 
 // A permutation of all 256 byte values from the seed.
 std::array<std::uint8_t, 256> RandomPermutation(std::uint64_t seed);
+
+// A text as a game script with tiles writes it: each of the letter pairs `tiles` one byte
+// where it occurs (from the left), every other character one byte, the bytes in the order of
+// RandomPermutation(seed); `units` tells what each byte stands for.
+struct TileText
+{
+    std::string bytes;
+    std::map<std::uint8_t, std::string> units;
+};
+TileText TileEncoded(std::string_view text, const std::set<std::string>& tiles, std::uint64_t seed);
+
+// The share of the text's characters that the table gives back, byte by byte.
+double CharactersGivenBack(const SubstitutionTable& table, const TileText& text);
