@@ -18,8 +18,9 @@ constexpr int CandidatePairs = 80;
 // weighed over the whole.
 constexpr std::size_t SampleBytes = 2048;
 // Proposals per restart and round, for each byte searched, at effort 1; and the restarts, which
-// run at once. Defended by the two-letter rows of the guess-accuracy table (make bench): at a
-// quarter of this a third of the Russian pieces find no pairs.
+// run at once. Defended by the two-letter rows of the guess-accuracy table (make bench): the
+// Russian pieces of 8 KiB are found with this many, the English ones need about five times as
+// many (and the time).
 constexpr int MovesPerByte = 400;
 constexpr int Restarts = 4;
 // Rounds of restarts, each from the best of the one before, cooler by this.
@@ -55,10 +56,10 @@ Unit UnitOf(std::string text, const LanguageModel& model)
     return unit;
 }
 
-// Simulated annealing over which unit each movable byte stands for, scoring the sample by its
-// symbols with two of context. A change of one byte's unit changes the score of the positions
-// where it occurs and of the `Context` after each; the score of every position is kept, so a
-// proposal scores only those.
+// Simulated annealing over which unit each searched byte stands for, scoring the sample's
+// characters with `Context` characters of context and their case. A change of one byte's unit
+// changes the score of the positions where it occurs and of the `Context` after each; the score
+// of every position is kept, so a proposal scores only those.
 class Annealing
 {
 public:
