@@ -647,6 +647,15 @@ void TryTwoLetterEntries(GuessResult& result, std::span<const std::string_view> 
     const TwoLetterResult& best = found[l].entries;
     if (best.cancelled || found[l].bits > ReadsAsLanguageBits)
         return;
+    // The bytes searched are as sure as their margins say; others that the reading of another
+    // language gave a new entry, not sure at all.
+    for (int local = 0; local < text.size(); ++local) {
+        const std::uint8_t byte = text.bytes[local];
+        if (best.searched[byte] || best.table.entry(byte) == result.table.entry(byte))
+            continue;
+        result.margin[byte] = -HUGE_VAL;
+        result.confidence[byte] = 0;
+    }
     result.table = best.table;
     result.language = languages[l];
     result.method = GuessMethod::TwoLetterEntries;
