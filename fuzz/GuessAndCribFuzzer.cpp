@@ -1,9 +1,10 @@
-// Arbitrary bytes for the guesser and the crib search: no crash, no hang, and the properties
-// they promise. The input is a flags byte, a crib of 0-8 bytes (its length first) and the text;
-// the guess runs with little effort on one thread, so an input takes about a second at most.
+// Arbitrary bytes for the guesser, its search of two-letter entries and the crib search: no
+// crash, no hang, and the properties they promise. The input is a flags byte, a crib of 0-8
+// bytes (its length first) and the text; the guess runs with little effort on one thread.
 #include "analysis/BuiltInModels.h"
 #include "analysis/Crib.h"
 #include "analysis/TableGuesser.h"
+#include "analysis/TwoLetterEntries.h"
 #include "fuzz/Require.h"
 #include "table/Presets.h"
 
@@ -44,6 +45,34 @@ void CheckCrib(std::string_view text, std::string_view word, const SubstitutionT
     const std::size_t best = BestCribMatch(text, matches, word.size());
     Require(best == matches.size() || !matches[best].contradicts(),
             "the best match contradicts no given entry");
+}
+
+// The properties of a guessed table: given and absent bytes keep their entries; every other
+// byte of the text gets one character (or up to `longest`), no two bytes the same, none a
+// given entry's character; unless all 256 byte values occur, when one must serve two.
+void CheckGuessedTable(const SubstitutionTable& table, std::string_view text,
+                       const GuessSettings& settings, std::size_t longest)
+{
+    std::set<std::string> entries;
+    bool all = true;
+    for (int b = 0; b < 256; ++b)
+        all = all && text.find(static_cast<char>(b)) != std::string_view::npos;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const std::string& entry = table.entry(byte);
+        if (settings.fixed[b] || text.find(static_cast<char>(b)) == std::string_view::npos) {
+            Require(entry == settings.start.entry(byte), "given and absent bytes keep entries");
+            continue;
+        }
+        Require(!entry.empty() && entry.size() <= longest && entry.find('\0') == std::string::npos,
+                "an occurring byte gets one character, or a pair where pairs are searched");
+        Require(entries.insert(entry).second || all, "no two bytes get the same entry");
+    }
+    for (int b = 0; b < 256 && !all; ++b) {
+        const std::string& entry = settings.start.entry(static_cast<std::uint8_t>(b));
+        if (settings.fixed[b] && entry.size() == 1)
+            Require(!entries.count(entry), "no byte gets a given entry's character");
+    }
 }
 
 } // namespace
@@ -101,26 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.seed = flags;
     const GuessResult guess = GuessTable({&text, 1}, settings);
     Require(guess.error.empty(), "the built-in models load");
-    std::set<std::string> characters;
+    CheckGuessedTable(guess.table, text, settings, 1);
     for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<std::uint8_t>(b);
-        const std::string& entry = guess.table.entry(byte);
-        const bool occurs = text.find(static_cast<char>(b)) != std::string_view::npos;
-        Require(guess.occurring[b] == occurs, "occurring names the bytes of the text");
-        if (settings.fixed[b] || !occurs) {
-            Require(entry == settings.start.entry(byte), "given and absent bytes keep entries");
-            continue;
-        }
-        Require(entry.size() == 1 && entry[0] != '\0', "an occurring byte gets one character");
-        Require(guess.confidence[b] >= 0 && guess.confidence[b] <= 1, "confidence is a share");
-        // With all 256 byte values in the text, one character must serve two bytes.
-        Require(characters.insert(entry).second || guess.occurring.all(),
-                "no two bytes get the same character");
+        Require(guess.occurring[b] == (text.find(static_cast<char>(b)) != std::string_view::npos),
+                "occurring names the bytes of the text");
+        if (guess.occurring[b] && !settings.fixed[b])
+            Require(guess.confidence[b] >= 0 && guess.confidence[b] <= 1, "confidence is a share");
     }
-    for (int b = 0; b < 256 && !guess.occurring.all(); ++b) {
-        const std::string& entry = settings.start.entry(static_cast<std::uint8_t>(b));
-        if (settings.fixed[b] && entry.size() == 1)
-            Require(!characters.count(entry), "no byte gets a given entry's character");
+
+    // And (flags bit 7) entries of two letters searched from the guess, as for a text of tiles.
+    if (flags & 0x80) {
+        const TwoLetterResult pairs = FindTwoLetterEntries(
+            text, guess.table, settings.fixed, *BuiltInModel(guess.language).model, flags, 0.01, 1);
+        CheckGuessedTable(pairs.table, text, settings, 2);
+        Require((pairs.pairs > 0) == !(pairs.table == guess.table) && pairs.gain >= 0,
+                "two-letter entries change the table only when they read better");
     }
     return 0;
 }
