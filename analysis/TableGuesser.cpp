@@ -5,7 +5,6 @@
 #include "analysis/ParallelFor.h"
 #include "analysis/StandardTables.h"
 #include "analysis/TwoLetterEntries.h"
-#include "table/Decoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -624,28 +623,23 @@ void TryTwoLetterEntries(GuessResult& result, std::span<const std::string_view> 
     const BuiltInModels loaded = LoadBuiltInModels(languages);
     if (!loaded.error.empty())
         return;
-    struct Found
-    {
-        TwoLetterResult entries;
-        double bits = HUGE_VAL;
-    };
-    std::vector<Found> found(languages.size());
+    std::vector<TwoLetterResult> found(languages.size());
     ParallelFor(static_cast<int>(languages.size()), static_cast<int>(languages.size()), [&](int l) {
-        const LanguageModel& model = *loaded.models[l];
-        found[l].entries =
-            FindTwoLetterEntries(joined, starts[l], settings.fixed, model, settings.seed,
-                                 settings.effort, settings.threads, settings.cancel);
-        if (found[l].entries.pairs > 0) {
-            const std::string decoded = Decode(joined, found[l].entries.table);
-            found[l].bits = BitsPerCharacter(model.ScoreText(decoded), decoded.size());
-        }
+        found[l] =
+            FindTwoLetterEntries(joined, starts[l], settings.fixed, *loaded.models[l],
+                                 settings.seed, settings.effort, settings.threads, settings.cancel);
     });
-    const std::size_t l =
-        std::min_element(found.begin(), found.end(),
-                         [](const Found& x, const Found& y) { return x.bits < y.bits; }) -
-        found.begin();
-    const TwoLetterResult& best = found[l].entries;
-    if (best.cancelled || found[l].bits > ReadsAsLanguageBits)
+    // The reading that reads best, of those with pairs.
+    const auto bits = [](const TwoLetterResult& r) {
+        return r.pairs > 0 ? r.bitsPerCharacter : HUGE_VAL;
+    };
+    const std::size_t l = std::min_element(found.begin(), found.end(),
+                                           [&](const TwoLetterResult& x, const TwoLetterResult& y) {
+                                               return bits(x) < bits(y);
+                                           }) -
+                          found.begin();
+    const TwoLetterResult& best = found[l];
+    if (best.cancelled || bits(best) > ReadsAsLanguageBits)
         return;
     // The bytes searched are as sure as their margins say; others that the reading of another
     // language gave a new entry, not sure at all.
@@ -659,7 +653,7 @@ void TryTwoLetterEntries(GuessResult& result, std::span<const std::string_view> 
     result.table = best.table;
     result.language = languages[l];
     result.method = GuessMethod::TwoLetterEntries;
-    result.bitsPerCharacter = found[l].bits;
+    result.bitsPerCharacter = best.bitsPerCharacter;
     for (int local = 0; local < text.size(); ++local) {
         const std::uint8_t byte = text.bytes[local];
         if (!best.searched[byte])
@@ -668,7 +662,8 @@ void TryTwoLetterEntries(GuessResult& result, std::span<const std::string_view> 
         result.confidence[byte] =
             std::isinf(best.margin[byte])
                 ? 1.0
-                : CalibratedConfidence(best.margin[byte], text.byteCounts[local], found[l].bits);
+                : CalibratedConfidence(best.margin[byte], text.byteCounts[local],
+                                       best.bitsPerCharacter);
     }
 }
 

@@ -306,7 +306,7 @@ TwoLetterResult FindTwoLetterEntries(std::string_view text, const SubstitutionTa
                                      const LanguageModel& model, std::uint64_t seed, double effort,
                                      int threads, const std::atomic<bool>* cancel)
 {
-    TwoLetterResult result{start, 0, 0, {}, {}, false};
+    TwoLetterResult result{start, 0, 0, 0, {}, {}, false};
     const std::string_view sample = text.substr(0, SampleBytes);
     std::array<bool, 256> inSample{}, inText{};
     for (const char c : sample)
@@ -387,12 +387,14 @@ TwoLetterResult FindTwoLetterEntries(std::string_view text, const SubstitutionTa
     }
     if (pairs == 0)
         return result;
-    const Score gain = model.ScoreText(Decode(text, found)) - model.ScoreText(Decode(text, start)) -
-                       PairCost * pairs;
+    const std::string decoded = Decode(text, found);
+    const Score score = model.ScoreText(decoded);
+    const Score gain = score - model.ScoreText(Decode(text, start)) - PairCost * pairs;
     if (gain > 0) {
         result.table = std::move(found);
         result.pairs = pairs;
         result.gain = gain;
+        result.bitsPerCharacter = BitsPerCharacter(score, decoded.size());
         for (const std::uint8_t b : searched) {
             result.searched[b] = true;
             result.margin[b] = best->Margin(b);

@@ -19,6 +19,7 @@ struct TwoLetterResult
     SubstitutionTable table;
     int pairs = 0;  // bytes given two letters
     Score gain = 0; // what the table gains on the text's score, over the table it started from
+    double bitsPerCharacter = 0; // the text's cross-entropy under the table, when it has pairs
     std::bitset<SubstitutionTable::Size> searched; // when pairs were found
     // For each byte searched, the log of the odds the model gives its entry against every other
     // it could take, over the part of the text searched.
