@@ -51,9 +51,13 @@ python3 -c "import sys; sys.stdout.write(('A' * 63 + '\r\n') * 16132)" >"$work/s
 python3 -c "import sys; sys.stdout.write('x' * 1000)" >"$work/paste-1000"
 python3 -c "import sys; sys.stdout.write('y' * (50 << 20))" >"$work/paste-50MiB"
 
-# AddressSanitizer reserves terabytes of address space; the limit is for the plain build.
+# AddressSanitizer reserves terabytes of address space; the limit is for the plain build. (The
+# libraries are read whole first: "ldd | grep -q" under pipefail fails whenever grep stops ldd
+# early, which then ran the sanitized build under the limit.)
 limit=4000000
-ldd "$binary" | grep -q libasan && limit=unlimited
+case "$(ldd "$binary")" in
+*libasan*) limit=unlimited ;;
+esac
 (cd "$work" && ulimit -v "$limit" && exec "$binary") &
 app_pid=$!
 
